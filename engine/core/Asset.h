@@ -1,0 +1,20 @@
+// Shared assets (materials, meshes, clips, sprites, prefabs): owned by shared pointers from
+// the resource cache or a scene's asset section; scripts hold them by std::shared_ptr.
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+struct TypeInfo;
+
+class Asset {
+  public:
+    virtual ~Asset() = default;
+    /// The name the asset was declared or loaded under (a resource path or a scene-local key).
+    std::string name;
+    /// Its registered type; set by whoever created it from a file.
+    const TypeInfo* type = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,158 @@
+#include "engine/core/Reflect.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Script.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+std::string_view toString(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::None: return "nothing";
+        case ValueKind::Bool: return "bool";
+        case ValueKind::Int: return "int";
+        case ValueKind::Float: return "float";
+        case ValueKind::String: return "string";
+        case ValueKind::Vec2: return "vec2";
+        case ValueKind::Vec3: return "vec3";
+        case ValueKind::Vec4: return "vec4";
+        case ValueKind::Color: return "color";
+        case ValueKind::Object: return "reference";
+        case ValueKind::Asset: return "asset";
+        case ValueKind::List: return "list";
+    }
+    return "?";
+}
+
+bool TypeInfo::isA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        if (t == &other) return true;
+    }
+    return false;
+}
+
+const FieldInfo* TypeInfo::findField(std::string_view fieldName) const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        for (const auto& f : t->fields) {
+            if (f.name == fieldName) return &f;
+        }
+    }
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::findMethod(std::string_view methodName) const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        for (const auto& m : t->methods) {
+            if (m.name == methodName) return &m;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<const FieldInfo*> TypeInfo::instanceFields() const {
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = this; t; t = t->base) chain.insert(chain.begin(), t);
+    std::vector<const FieldInfo*> out;
+    for (const TypeInfo* t : chain) {
+        for (const auto& f : t->fields) {
+            if (!f.isStatic) out.push_back(&f);
+        }
+    }
+    return out;
+}
+
+TypeRegistry::TypeRegistry() {
+    // The root types every registry knows; modules register the rest.
+    insert("Component", typeid(Component), typeid(void), false);
+    insert("Transform", typeid(Transform), typeid(Component), false);
+    insert("Script", typeid(Script), typeid(Component), false);
+    insert("Asset", typeid(Asset), typeid(void), true);
+}
+
+TypeInfo& TypeRegistry::insert(std::string name, std::type_index type, std::type_index base,
+                               bool asset) {
+    if (byName_.contains(name) || byType_.contains(type)) {
+        std::fprintf(stderr, "type registered twice: %s\n", name.c_str());
+        std::abort();
+    }
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->cppType = type;
+    info->isAsset = asset;
+    if (base != std::type_index(typeid(void))) {
+        auto it = byType_.find(base);
+        if (it == byType_.end()) {
+            std::fprintf(stderr, "type %s registered before its base\n", info->name.c_str());
+            std::abort();
+        }
+        info->base = it->second;
+    }
+    TypeInfo& ref = *info;
+    byName_[ref.name] = &ref;
+    byType_[type] = &ref;
+    types_.push_back(std::move(info));
+    return ref;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::refTypeInfo(const FieldType& type) const {
+    if (type.refIsGameObject || !type.refType) return nullptr;
+    return find(std::type_index(*type.refType));
+}
+
+std::string TypeRegistry::refTypeName(const FieldType& type) const {
+    if (type.refIsGameObject) return "GameObject";
+    const TypeInfo* t = refTypeInfo(type);
+    return t ? t->name : std::string("?");
+}
+
+std::vector<std::pair<std::string, const FieldInfo*>> TypeRegistry::staticFields() const {
+    std::vector<std::pair<std::string, const FieldInfo*>> out;
+    for (const auto& t : types_) {
+        for (const auto& f : t->fields) {
+            if (f.isStatic) out.emplace_back(t->name + "." + f.name, &f);
+        }
+    }
+    return out;
+}
+
+const FieldInfo* TypeRegistry::findStatic(std::string_view qualified) const {
+    const auto dot = qualified.rfind('.');
+    if (dot == std::string_view::npos) return nullptr;
+    const TypeInfo* t = find(qualified.substr(0, dot));
+    if (!t) return nullptr;
+    const FieldInfo* f = t->findField(qualified.substr(dot + 1));
+    return f && f->isStatic ? f : nullptr;
+}
+
+bool valueFits(const Value& value, const FieldType& type) {
+    auto scalarFits = [](const Value& v, ValueKind kind) {
+        if (v.kind() == kind) return true;
+        return kind == ValueKind::Float && v.kind() == ValueKind::Int;
+    };
+    if (type.kind == ValueKind::List) {
+        const auto* list = value.as<Value::List>();
+        if (!list) return false;
+        for (const auto& e : *list) {
+            if (!scalarFits(e, type.element)) return false;
+        }
+        return true;
+    }
+    return scalarFits(value, type.kind);
+}
+
+}  // namespace eng

@@ -1,0 +1,917 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace eng {
+
+namespace {
+constexpr int kMaxFixedStepsPerFrame = 50;  // a stalled frame must not freeze the game
+}
+
+Runtime::Runtime(TypeRegistry& types)
+    : types_(types), prefs_(log_, trace_), app_(log_, trace_), resources_(*this) {
+    log_.addSink([this](LogLevel level, std::string_view text) {
+        if (trace_.hasListeners()) trace_.emit("log", {{"level", toString(level)}, {"text", text}});
+    });
+    persistent_ = std::make_unique<Scene>();
+    persistent_->name_ = "DontDestroyOnLoad";
+    persistent_->persistent_ = true;
+    activeScene_ = &makeScene("Untitled");
+}
+
+Runtime::~Runtime() {
+    tearingDown_ = true;
+    // Scene objects go with their hooks, as on a scene unload; templates go quietly.
+    for (auto& scene : scenes_) {
+        auto roots = std::exchange(scene->roots_, {});
+        for (GameObject* root : roots) destroyNow(*root, false);
+    }
+    auto kept = std::exchange(persistent_->roots_, {});
+    for (GameObject* root : kept) destroyNow(*root, false);
+    for (auto& r : routines_) {
+        if (r.handle) r.handle.destroy();
+    }
+    routines_.clear();
+    objects_.clear();
+    for (auto& load : asyncLoads_) {
+        if (load->read_.valid()) load->read_.wait();
+    }
+    prefs_.save();
+}
+
+void Runtime::assertRegistered(const TypeInfo* type, const char* cppName) const {
+    if (type) return;
+    std::fprintf(stderr, "component type %s is not registered\n", cppName);
+    std::abort();
+}
+
+void Runtime::removeModule(RuntimeModule& module) { std::erase(modules_, &module); }
+
+// ---------------------------------------------------------------- the frame
+
+void Runtime::step(float dt) {
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    ++time_.frameCount;
+    trace_.setClock(time_.frameCount, time_.time);
+
+    input_.beginFrame();          // 1
+    activateScenes();             // 2
+    runFixedSteps();              // 3
+    runStarts();                  // 4
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->uiEvents();  // 5
+    runUpdates();
+    runInvokes();                 // 6
+    runRoutines();
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->afterRoutines();
+    runLateUpdates();             // 7
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->render();  // 8
+    endOfFrame();                 // 9
+}
+
+void Runtime::runFixedSteps() {
+    const double fixed = time_.fixedDeltaTime;
+    if (fixed <= 0.0) return;
+    fixedAccumulator_ += time_.deltaTime;
+    int steps = 0;
+    while (fixedAccumulator_ + kTimeEpsilon >= fixed) {
+        fixedAccumulator_ -= fixed;
+        if (++steps > kMaxFixedStepsPerFrame) {
+            fixedAccumulator_ = 0.0;
+            break;
+        }
+        const std::size_t n = behaviours_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = behaviours_[i];
+            if (c && c->started_ && c->live_ && !c->destroyQueued_) c->fixedUpdate();
+        }
+        for (std::size_t i = 0; i < modules_.size(); ++i) {
+            modules_[i]->fixedStep(static_cast<float>(fixed));
+        }
+    }
+}
+
+void Runtime::runStarts() {
+    // Starts may create objects whose scripts then start in this same phase, before their
+    // first update: the walk re-reads the size.
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i].get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->live_ || c->destroyQueued_) continue;
+        c->started_ = true;
+        c->start();
+    }
+    startQueue_.clear();
+}
+
+void Runtime::runUpdates() {
+    const std::size_t n = behaviours_.size();  // scripts added now start next frame
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_ && c->live_) c->update();
+    }
+}
+
+void Runtime::runLateUpdates() {
+    const std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_ && c->live_) c->lateUpdate();
+    }
+}
+
+void Runtime::endOfFrame() {
+    bool removed = false;
+    while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
+        auto components = std::exchange(destroyComponents_, {});
+        for (auto& ref : components) {
+            if (Component* c = ref.get()) destroyNow(*c), removed = true;
+        }
+        auto objects = std::exchange(destroyObjects_, {});
+        for (auto& ref : objects) {
+            if (GameObject* o = ref.get()) destroyNow(*o), removed = true;
+        }
+    }
+    if (removed) {
+        std::erase(behaviours_, nullptr);
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourSlot_ = i;
+    }
+    prefs_.save();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Runtime::queueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    startQueue_.emplace_back(&c);
+}
+
+void Runtime::enableComponent(Component& c) {
+    if (c.live_) return;
+    c.live_ = true;
+    if (c.behaviourSlot_ != static_cast<std::size_t>(-1)) queueStart(c);
+    c.onEnable();
+}
+
+void Runtime::disableComponent(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    c.onDisable();
+}
+
+void Runtime::refreshActive(GameObject& object, bool parentActive) {
+    const bool now = parentActive && object.activeSelf_ && !object.template_;
+    if (now == object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = now;
+    Ref<GameObject> self(object);
+
+    // Hooks may add components or change the tree: walk by index, re-check after each call.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (c->destroyQueued_ && now) continue;
+        if (now) {
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->awake();
+                if (!self) return;
+            }
+            if (!object.activeInHierarchy_) break;
+            if (c->enabled_) enableComponent(*c);
+        } else {
+            if (object.activeInHierarchy_) break;
+            disableComponent(*c);
+            stopRoutines(*c);
+        }
+        if (!self) return;
+    }
+    std::vector<Ref<GameObject>> children;
+    children.reserve(object.transform_->children_.size());
+    for (Transform* t : object.transform_->children_) children.emplace_back(&t->gameObject());
+    for (auto& child : children) {
+        GameObject* c = child.get();
+        if (c && c->transform_->parent_ == object.transform_) {
+            refreshActive(*c, object.activeInHierarchy_);
+        }
+    }
+}
+
+void Runtime::bringToLife(std::span<GameObject* const> roots) {
+    std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+    for (auto& ref : refs) {
+        GameObject* root = ref.get();
+        if (!root) continue;
+        Transform* parent = root->transform_->parent_;
+        refreshActive(*root, parent ? parent->gameObject().activeInHierarchy_ : true);
+    }
+}
+
+GameObject& Runtime::newObject(std::string name, Transform* parent, Scene* scene, bool asTemplate) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    auto transform = std::make_unique<Transform>();
+    transform->owner_ = object.get();
+    transform->type_ = types_.of<Transform>();
+    transform->awoken_ = true;  // a transform has no hooks worth running
+    object->transform_ = transform.get();
+    object->components_.push_back(std::move(transform));
+    if (parent) {
+        object->transform_->parent_ = parent;
+        parent->children_.push_back(object->transform_);
+    } else if (asTemplate) {
+        object->template_ = true;
+    } else {
+        Scene& home = scene ? *scene : *activeScene_;
+        object->scene_ = &home;
+        home.roots_.push_back(object.get());
+    }
+    object->slot_ = objects_.size();
+    GameObject& ref = *object;
+    objects_.push_back(std::move(object));
+    return ref;
+}
+
+Component& Runtime::newComponent(GameObject& object, const TypeInfo& type) {
+    if (!type.create) {
+        std::fprintf(stderr, "component type %s cannot be created\n", type.name.c_str());
+        std::abort();
+    }
+    std::unique_ptr<Component> c = type.create();
+    c->owner_ = &object;
+    c->type_ = &type;
+    if (!object.isTemplate()) {
+        c->behaviourSlot_ = behaviours_.size();
+        behaviours_.push_back(c.get());
+    }
+    Component& ref = *c;
+    object.components_.push_back(std::move(c));
+    return ref;
+}
+
+GameObject& Runtime::createObject(std::string name, Transform* parent) {
+    GameObject& object = newObject(std::move(name), parent, nullptr);
+    refreshActive(object, parent ? parent->gameObject().activeInHierarchy_ : true);
+    return object;
+}
+
+namespace {
+void remapValue(Value& v, const std::map<const Object*, Object*>& remap) {
+    if (auto* p = std::get_if<Object*>(&v.data)) {
+        auto it = remap.find(*p);
+        if (it != remap.end()) *p = it->second;
+    } else if (auto* list = std::get_if<Value::List>(&v.data)) {
+        for (auto& e : *list) remapValue(e, remap);
+    }
+}
+}  // namespace
+
+GameObject* Runtime::instantiate(const GameObject& original, Transform* parent) {
+    std::map<const Object*, Object*> remap;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+
+    // Build the copy first, hooks held, so that every reference can be remapped before any
+    // awake of the copy runs.
+    auto copyTree = [&](auto& self, const GameObject& from, Transform* into) -> GameObject& {
+        GameObject& to = newObject(from.name_, into, nullptr);
+        to.tag_ = from.tag_;
+        to.activeSelf_ = from.activeSelf_;
+        remap[&from] = &to;
+        remap[from.transform_] = to.transform_;
+        to.transform_->localPosition_ = from.transform_->localPosition_;
+        to.transform_->localRotation_ = from.transform_->localRotation_;
+        to.transform_->localScale_ = from.transform_->localScale_;
+        for (const auto& c : from.components_) {
+            if (c.get() == from.transform_ || c->destroyQueued_) continue;
+            Component& copy = newComponent(to, *c->type_);
+            copy.enabled_ = c->enabled_;
+            remap[c.get()] = &copy;
+            pairs.emplace_back(c.get(), &copy);
+        }
+        for (const Transform* child : from.transform_->children_) {
+            self(self, child->gameObject(), to.transform_);
+        }
+        return to;
+    };
+    GameObject& root = copyTree(copyTree, original, parent);
+    if (!parent) {
+        // Without a parent the copy stands where the original stands in the world.
+        root.transform_->localPosition_ = original.transform_->position();
+        root.transform_->localRotation_ = original.transform_->rotation();
+        root.transform_->localScale_ = original.transform_->lossyScale();
+    }
+    for (auto& [from, to] : pairs) {
+        for (const FieldInfo* f : from->type_->instanceFields()) {
+            Value v = f->get(from);
+            remapValue(v, remap);
+            f->set(to, v);
+        }
+    }
+    GameObject* roots[] = {&root};
+    bringToLife(roots);
+    return &root;
+}
+
+GameObject* Runtime::instantiate(const GameObject& original, const glm::vec3& position,
+                                 const glm::quat& rotation, Transform* parent) {
+    GameObject* copy = instantiate(original, parent);
+    if (copy) {
+        copy->transform_->setPosition(position);
+        copy->transform_->setRotation(rotation);
+    }
+    return copy;
+}
+
+void Runtime::destroy(GameObject& object) {
+    if (object.destroyQueued_) return;
+    std::function<void(GameObject&)> mark = [&](GameObject& o) {
+        o.destroyQueued_ = true;
+        for (Transform* t : o.transform_->children_) mark(t->gameObject());
+    };
+    mark(object);
+    destroyObjects_.emplace_back(&object);
+}
+
+void Runtime::destroy(Component& component) {
+    if (&component == component.owner_->transform_) {
+        log_.error("Destroying the Transform of \"" + component.owner_->name_ +
+                   "\" is not allowed; destroy the object instead");
+        return;
+    }
+    if (component.destroyQueued_) return;
+    component.destroyQueued_ = true;
+    destroyComponents_.emplace_back(&component);
+}
+
+void Runtime::destroyNow(Component& c) {
+    Ref<Component> ref(c);
+    disableComponent(c);
+    if (!ref) return;
+    if (c.awoken_) c.onDestroy();
+    if (!ref) return;
+    stopRoutines(c);
+    cancelInvoke(c);
+    if (c.behaviourSlot_ != static_cast<std::size_t>(-1)) behaviours_[c.behaviourSlot_] = nullptr;
+    auto& list = c.owner_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Runtime::destroyNow(GameObject& object, bool detach) {
+    Ref<GameObject> ref(object);
+    object.destroyQueued_ = true;
+    if (object.activeInHierarchy_) refreshActive(object, false);
+    if (!ref) return;
+    std::function<void(GameObject&)> notify = [&](GameObject& o) {
+        o.destroyQueued_ = true;
+        for (std::size_t i = 0; i < o.components_.size(); ++i) {
+            Component* c = o.components_[i].get();
+            if (c->awoken_ && c != o.transform_) {
+                c->awoken_ = false;  // onDestroy once, even if a hook destroys again
+                c->onDestroy();
+            }
+        }
+        std::vector<Ref<GameObject>> children;
+        for (Transform* t : o.transform_->children_) children.emplace_back(&t->gameObject());
+        for (auto& child : children) {
+            if (child) notify(*child);
+        }
+    };
+    notify(object);
+    if (!ref) return;
+    if (detach) {
+        if (Transform* parent = object.transform_->parent_) {
+            std::erase(parent->children_, object.transform_);
+            object.transform_->parent_ = nullptr;
+        } else {
+            detachRoot(object);
+        }
+    } else {
+        object.transform_->parent_ = nullptr;
+    }
+    freeTree(object);
+}
+
+void Runtime::freeTree(GameObject& object) {
+    for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->objectDestroyed(object);
+    for (Transform* child : std::vector<Transform*>(object.transform_->children_)) {
+        child->parent_ = nullptr;
+        freeTree(child->gameObject());
+    }
+    for (auto& c : object.components_) {
+        if (c->behaviourSlot_ != static_cast<std::size_t>(-1)) {
+            behaviours_[c->behaviourSlot_] = nullptr;
+        }
+    }
+    const std::size_t slot = object.slot_;
+    if (slot != objects_.size() - 1) {
+        std::swap(objects_[slot], objects_.back());
+        objects_[slot]->slot_ = slot;
+    }
+    objects_.pop_back();  // frees the object and its components: their handles read empty
+}
+
+void Runtime::detachRoot(GameObject& object) {
+    if (object.transform_->parent_ || !object.scene_) return;
+    std::erase(object.scene_->roots_, &object);
+    object.scene_ = nullptr;
+}
+
+void Runtime::dontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform_->root().gameObject();
+    if (root.template_) {
+        log_.error("dontDestroyOnLoad: \"" + root.name_ + "\" is a template");
+        return;
+    }
+    if (root.scene_ == persistent_.get()) return;
+    detachRoot(root);
+    root.scene_ = persistent_.get();
+    persistent_->roots_.push_back(&root);
+}
+
+// ---------------------------------------------------------------- finding
+
+std::vector<Scene*> Runtime::scenes() const {
+    std::vector<Scene*> out;
+    for (const auto& s : scenes_) out.push_back(s.get());
+    out.push_back(persistent_.get());
+    return out;
+}
+
+namespace {
+template <class Fn>
+bool walk(GameObject& o, bool includeInactive, const Fn& fn) {
+    if (!includeInactive && !o.activeInHierarchy()) return false;
+    if (fn(o)) return true;
+    for (Transform* child : o.transform().children()) {
+        if (walk(child->gameObject(), includeInactive, fn)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void Runtime::forEachObject(const std::function<void(GameObject&)>& fn) const {
+    for (Scene* s : scenes()) {
+        for (GameObject* root : std::vector<GameObject*>(s->roots_)) {
+            walk(*root, true, [&](GameObject& o) {
+                fn(o);
+                return false;
+            });
+        }
+    }
+}
+
+GameObject* Runtime::find(std::string_view nameOrPath, bool includeInactive) const {
+    GameObject* found = nullptr;
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        std::string_view path = nameOrPath;
+        if (path.front() == '/') path.remove_prefix(1);
+        const auto slash = path.find('/');
+        const std::string_view rootName = path.substr(0, slash);
+        const std::string_view rest =
+            slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        for (Scene* s : scenes()) {
+            for (GameObject* root : s->roots_) {
+                if (root->name() != rootName) continue;
+                Transform* t = root->transform().find(rest);
+                if (t && (includeInactive || t->gameObject().activeInHierarchy())) {
+                    return &t->gameObject();
+                }
+            }
+        }
+        return nullptr;
+    }
+    for (Scene* s : scenes()) {
+        for (GameObject* root : s->roots_) {
+            if (walk(*root, includeInactive, [&](GameObject& o) {
+                    if (o.name() != nameOrPath) return false;
+                    found = &o;
+                    return true;
+                })) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+GameObject* Runtime::findWithTag(std::string_view tag) const {
+    auto all = findGameObjectsWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> Runtime::findGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (Scene* s : scenes()) {
+        for (GameObject* root : s->roots_) {
+            walk(*root, false, [&](GameObject& o) {
+                if (o.compareTag(tag)) out.push_back(&o);
+                return false;
+            });
+        }
+    }
+    return out;
+}
+
+Component* Runtime::findObjectOfType(const TypeInfo& type, bool includeInactive) const {
+    Component* found = nullptr;
+    for (Scene* s : scenes()) {
+        for (GameObject* root : s->roots_) {
+            if (walk(*root, includeInactive, [&](GameObject& o) {
+                    found = o.getComponent(type);
+                    return found != nullptr;
+                })) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Component*> Runtime::findObjectsOfType(const TypeInfo& type, bool includeInactive) const {
+    std::vector<Component*> out;
+    for (Scene* s : scenes()) {
+        for (GameObject* root : s->roots_) {
+            walk(*root, includeInactive, [&](GameObject& o) {
+                for (Component* c : o.getComponents(type)) out.push_back(c);
+                return false;
+            });
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- calls by name
+
+bool Runtime::callMethod(Component& target, std::string_view method, const Value& arg) {
+    const MethodInfo* m = target.type().findMethod(method);
+    if (!m) {
+        log_.error(target.type().name + " on \"" + target.gameObject().name() +
+                   "\" has no method \"" + std::string(method) + "\"");
+        return false;
+    }
+    if (m->argType.kind != ValueKind::None && !valueFits(arg, m->argType)) {
+        log_.error("Method \"" + std::string(method) + "\" of " + target.type().name +
+                   " takes a " + std::string(toString(m->argType.kind)) + ", not a " +
+                   std::string(toString(arg.kind())));
+        return false;
+    }
+    if (m->isRoutine) {
+        startRoutine(target, m->routine(target, arg), m->name);
+    } else {
+        m->call(target, arg);
+    }
+    return true;
+}
+
+void Runtime::sendMessage(GameObject& target, std::string_view method, const Value& arg) {
+    std::vector<Ref<Component>> receivers;
+    for (const auto& c : target.components_) {
+        if (c->type().findMethod(method)) receivers.emplace_back(c.get());
+    }
+    if (receivers.empty()) {
+        log_.error("SendMessage " + std::string(method) + " has no receiver on \"" +
+                   target.name() + "\"");
+        return;
+    }
+    for (auto& r : receivers) {
+        if (Component* c = r.get()) callMethod(*c, method, arg);
+    }
+}
+
+void Runtime::invoke(Component& owner, std::string_view method, float delay) {
+    if (!owner.type().findMethod(method)) {
+        log_.error("Trying to invoke " + std::string(method) + " on " + owner.type().name +
+                   " of \"" + owner.gameObject().name() + "\", which has no such method");
+        return;
+    }
+    invokes_.push_back({Ref<Component>(owner), std::string(method), time_.time + delay, -1.0});
+}
+
+void Runtime::invokeRepeating(Component& owner, std::string_view method, float delay,
+                              float interval) {
+    if (interval <= 0.0f) {
+        log_.error("invokeRepeating " + std::string(method) + ": the interval must be above 0");
+        return;
+    }
+    if (!owner.type().findMethod(method)) {
+        log_.error("Trying to invoke " + std::string(method) + " on " + owner.type().name +
+                   " of \"" + owner.gameObject().name() + "\", which has no such method");
+        return;
+    }
+    invokes_.push_back(
+        {Ref<Component>(owner), std::string(method), time_.time + delay, double(interval)});
+}
+
+void Runtime::cancelInvoke(Component& owner, std::string_view method) {
+    for (auto& e : invokes_) {
+        if (e.owner.get() == &owner && e.method == method) e.cancelled = true;
+    }
+}
+
+void Runtime::cancelInvoke(Component& owner) {
+    for (auto& e : invokes_) {
+        if (e.owner.get() == &owner) e.cancelled = true;
+    }
+}
+
+bool Runtime::isInvoking(const Component& owner, std::string_view method) const {
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invoke& e) {
+        return !e.cancelled && e.owner.get() == &owner && e.method == method;
+    });
+}
+
+bool Runtime::isInvoking(const Component& owner) const {
+    return std::any_of(invokes_.begin(), invokes_.end(),
+                       [&](const Invoke& e) { return !e.cancelled && e.owner.get() == &owner; });
+}
+
+void Runtime::runInvokes() {
+    const std::size_t n = invokes_.size();  // calls scheduled now wait at least a frame
+    for (std::size_t i = 0; i < n; ++i) {
+        if (invokes_[i].cancelled) continue;
+        Component* owner = invokes_[i].owner.get();
+        if (!owner) {
+            invokes_[i].cancelled = true;
+            continue;
+        }
+        if (time_.time + kTimeEpsilon < invokes_[i].due) continue;
+        const std::string method = invokes_[i].method;
+        if (invokes_[i].interval < 0.0) {
+            invokes_[i].cancelled = true;
+        } else {
+            invokes_[i].due += invokes_[i].interval;
+        }
+        callMethod(*owner, method);  // may add to invokes_: index again afterwards
+    }
+    std::erase_if(invokes_, [](const Invoke& e) { return e.cancelled; });
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineId Runtime::startRoutine(Component& owner, Routine routine, std::string name) {
+    if (!routine.valid()) return 0;
+    if (!owner.gameObject().activeInHierarchy()) {
+        log_.error("Routine " + (name.empty() ? std::string("(unnamed)") : name) +
+                   " couldn't be started because \"" + owner.gameObject().name() +
+                   "\" is inactive");
+        return 0;
+    }
+    const RoutineId id = nextRoutine_++;
+    routines_.push_back({id, Ref<Component>(owner), routine.release(), std::move(name)});
+    resumeAt(routines_.size() - 1);
+    return id;
+}
+
+RoutineId Runtime::startRoutine(Component& owner, std::string_view method, const Value& arg) {
+    const MethodInfo* m = owner.type().findMethod(method);
+    if (!m || !m->isRoutine) {
+        log_.error(owner.type().name + " on \"" + owner.gameObject().name() +
+                   "\" has no routine \"" + std::string(method) + "\"");
+        return 0;
+    }
+    if (m->argType.kind != ValueKind::None && !valueFits(arg, m->argType)) {
+        log_.error("Routine \"" + std::string(method) + "\" takes a " +
+                   std::string(toString(m->argType.kind)));
+        return 0;
+    }
+    return startRoutine(owner, m->routine(owner, arg), m->name);
+}
+
+void Runtime::resumeAt(std::size_t index) {
+    Routine::Handle h = routines_[index].handle;
+    h.promise().wait = Routine::Wait::None;
+    h.resume();  // may start routines: routines_ can grow, so index again below
+    RunningRoutine& r = routines_[index];
+    if (h.done()) {
+        if (auto e = h.promise().exception) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                log_.error("Routine " + r.name + " stopped by an error: " + ex.what());
+            } catch (...) {
+                log_.error("Routine " + r.name + " stopped by an error");
+            }
+        }
+        r.dead = true;
+        return;
+    }
+    r.dueFrame = time_.frameCount + 1;
+    r.dueTime = h.promise().wait == Routine::Wait::Seconds ? time_.time + h.promise().seconds : 0.0;
+}
+
+void Runtime::stopRoutine(RoutineId id) {
+    for (auto& r : routines_) {
+        if (r.id == id) r.dead = true;
+    }
+}
+
+void Runtime::stopRoutines(Component& owner) {
+    for (auto& r : routines_) {
+        if (r.owner.get() == &owner) r.dead = true;
+    }
+}
+
+void Runtime::stopRoutines(Component& owner, std::string_view name) {
+    for (auto& r : routines_) {
+        if (r.owner.get() == &owner && r.name == name) r.dead = true;
+    }
+}
+
+bool Runtime::isRoutineRunning(RoutineId id) const {
+    return std::any_of(routines_.begin(), routines_.end(),
+                       [&](const RunningRoutine& r) { return r.id == id && !r.dead; });
+}
+
+void Runtime::runRoutines() {
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (routines_[i].dead) continue;
+        Component* owner = routines_[i].owner.get();
+        if (!owner || !owner->gameObject().activeInHierarchy()) {
+            routines_[i].dead = true;
+            continue;
+        }
+        if (time_.frameCount < routines_[i].dueFrame) continue;
+        if (time_.time + kTimeEpsilon < routines_[i].dueTime) continue;
+        resumeAt(i);
+    }
+    // A routine is freed only here, never while it might be running.
+    for (auto& r : routines_) {
+        if (r.dead && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    }
+    std::erase_if(routines_, [](const RunningRoutine& r) { return r.dead; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene& Runtime::makeScene(std::string name) {
+    auto scene = std::make_unique<Scene>();
+    scene->buildIndex_ = sceneProvider_ ? sceneProvider_->buildIndexOf(name) : -1;
+    scene->name_ = std::move(name);
+    scenes_.push_back(std::move(scene));
+    return *scenes_.back();
+}
+
+void Runtime::unloadAll() {
+    // Unload hooks may create objects; they go with the scene too.
+    for (auto& scene : scenes_) {
+        trace_.emit("scene", {{"event", "unload"}, {"name", scene->name_}});
+        while (!scene->roots_.empty()) {
+            auto roots = std::exchange(scene->roots_, {});
+            for (GameObject* root : roots) {
+                root->scene_ = nullptr;
+                destroyNow(*root, false);
+            }
+        }
+    }
+    scenes_.clear();
+    // Nothing that died may still be queued to start.
+    std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
+}
+
+bool Runtime::replaceScenes(const std::string& name, PreparedScene& prepared) {
+    unloadAll();
+    Scene& scene = makeScene(name);
+    activeScene_ = &scene;
+    std::vector<GameObject*> roots = prepared.build(*this, scene);
+    trace_.emit("scene", {{"event", "activate"}, {"name", name}});
+    log_.info("Scene \"" + name + "\" activated");
+    bringToLife(roots);
+    return true;
+}
+
+bool Runtime::loadSceneNow(std::string_view name) {
+    if (!sceneProvider_) {
+        log_.error("No scene provider: cannot load \"" + std::string(name) + "\"");
+        return false;
+    }
+    auto text = sceneProvider_->read(name);
+    if (!text) {
+        log_.error("Scene \"" + std::string(name) + "\" couldn't be loaded: " + text.error());
+        return false;
+    }
+    auto prepared = sceneProvider_->prepare(name, text.value());
+    if (!prepared) {
+        log_.error("Scene \"" + std::string(name) + "\" couldn't be loaded: " + prepared.error());
+        return false;
+    }
+    trace_.emit("scene", {{"event", "load"}, {"name", name}, {"mode", "single"}});
+    return replaceScenes(std::string(name), *prepared.value());
+}
+
+bool Runtime::loadScene(std::string_view name) {
+    if (!sceneProvider_) {
+        log_.error("No scene provider: cannot load \"" + std::string(name) + "\"");
+        return false;
+    }
+    auto text = sceneProvider_->read(name);
+    if (!text) {
+        log_.error("Scene \"" + std::string(name) + "\" couldn't be loaded: " + text.error());
+        return false;
+    }
+    auto prepared = sceneProvider_->prepare(name, text.value());
+    if (!prepared) {
+        log_.error("Scene \"" + std::string(name) + "\" couldn't be loaded: " + prepared.error());
+        return false;
+    }
+    trace_.emit("scene", {{"event", "load"}, {"name", name}, {"mode", "single"}});
+    singleLoads_.push_back({nullptr, std::string(name), std::move(prepared.value())});
+    return true;
+}
+
+bool Runtime::loadScene(int buildIndex) {
+    auto name = sceneProvider_ ? sceneProvider_->nameAt(buildIndex) : std::nullopt;
+    if (!name) {
+        log_.error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded: it is not in the build list");
+        return false;
+    }
+    return loadScene(*name);
+}
+
+std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(std::string_view name) {
+    auto load = std::make_shared<AsyncLoad>();
+    load->name_ = std::string(name);
+    if (!sceneProvider_ || !sceneProvider_->exists(name)) {
+        log_.error("Scene \"" + std::string(name) +
+                   "\" couldn't be loaded: there is no scene of that name");
+        load->done_ = load->failed_ = true;
+        load->progress_ = 1.0f;
+        return load;
+    }
+    SceneProvider* provider = sceneProvider_;
+    load->read_ = std::async(std::launch::async,
+                             [provider, n = std::string(name)] { return provider->read(n); });
+    trace_.emit("scene", {{"event", "load"}, {"name", name}, {"mode", "async"}});
+    asyncLoads_.push_back(load);
+    return load;
+}
+
+std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(int buildIndex) {
+    auto name = sceneProvider_ ? sceneProvider_->nameAt(buildIndex) : std::nullopt;
+    if (!name) {
+        log_.error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded: it is not in the build list");
+        auto load = std::make_shared<AsyncLoad>();
+        load->done_ = load->failed_ = true;
+        load->progress_ = 1.0f;
+        return load;
+    }
+    return loadSceneAsync(*name);
+}
+
+void Runtime::activateScenes() {
+    auto singles = std::exchange(singleLoads_, {});
+    for (auto& load : singles) replaceScenes(load.name, *load.prepared);
+
+    for (std::size_t i = 0; i < asyncLoads_.size();) {
+        AsyncLoad& load = *asyncLoads_[i];
+        if (!load.text_) {
+            // A held load is polled; an allowed one is waited for, so that activation always
+            // falls in the first frame after it was allowed, however slow the disk.
+            const bool ready =
+                load.read_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            if (!ready && !load.allowSceneActivation) {
+                ++i;
+                continue;
+            }
+            load.text_.emplace(load.read_.get());
+        }
+        auto fail = [&](const std::string& why) {
+            log_.error("Scene \"" + load.name_ + "\" couldn't be loaded: " + why);
+            load.done_ = load.failed_ = true;
+            load.progress_ = 1.0f;
+            asyncLoads_.erase(asyncLoads_.begin() + static_cast<std::ptrdiff_t>(i));
+        };
+        if (!load.text_->ok()) {
+            fail(load.text_->error());
+            continue;
+        }
+        load.progress_ = 0.9f;
+        if (!load.allowSceneActivation) {
+            ++i;
+            continue;
+        }
+        auto prepared = sceneProvider_->prepare(load.name_, load.text_->value());
+        if (!prepared) {
+            fail(prepared.error());
+            continue;
+        }
+        auto keep = asyncLoads_[i];
+        asyncLoads_.erase(asyncLoads_.begin() + static_cast<std::ptrdiff_t>(i));
+        replaceScenes(keep->name_, *prepared.value());
+        keep->done_ = true;
+        keep->progress_ = 1.0f;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+// Transform: position, rotation and scale relative to the parent, with ordered children.
+// Y up, left-handed (+Z forward, +X right). Euler angles are degrees, applied Z, then X,
+// then Y (q = qY * qX * qZ), and read back each in 0..360.
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace eng {
+
+/// Quaternion of Euler angles in degrees, in the engine's Z-X-Y order.
+glm::quat eulerToQuat(const glm::vec3& degrees);
+/// Euler angles in degrees, each in [0, 360), of a rotation.
+glm::vec3 quatToEuler(const glm::quat& q);
+
+class Transform final : public Component {
+  public:
+    Transform() = default;
+
+    // ---- hierarchy ----
+    Transform* parent() const { return parent_; }
+    /// Re-parents (null: to the scene root). With worldPositionStays the world pose is kept.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    /// Child i in order, or null when out of range.
+    Transform* child(int i) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    Transform& root();
+    bool isChildOf(const Transform& ancestor) const;
+    /// Descendant by path relative to this ("a/b"), or null.
+    Transform* find(std::string_view path) const;
+
+    // ---- local pose ----
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    glm::vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
+    void setLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = eulerToQuat(degrees); }
+
+    // ---- world pose ----
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    glm::vec3 lossyScale() const;
+    void setPosition(const glm::vec3& world);
+    void setRotation(const glm::quat& world);
+    glm::vec3 eulerAngles() const { return quatToEuler(rotation()); }
+    void setEulerAngles(const glm::vec3& degrees) { setRotation(eulerToQuat(degrees)); }
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+
+    glm::vec3 transformPoint(const glm::vec3& local) const;
+    glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
+    glm::vec3 inverseTransformDirection(const glm::vec3& world) const;
+    glm::vec3 forward() const { return transformDirection({0, 0, 1}); }
+    glm::vec3 right() const { return transformDirection({1, 0, 0}); }
+    glm::vec3 up() const { return transformDirection({0, 1, 0}); }
+
+    // ---- moves ----
+    enum class Space { Self, World };
+    void translate(const glm::vec3& delta, Space space = Space::Self);
+    /// Rotates by Euler degrees about the local (Self) or world axes.
+    void rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+    /// Turns +Z toward the point, keeping +Y as near the world up as possible.
+    void lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
+
+  private:
+    friend class GameObject;
+    friend class Runtime;
+
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace eng

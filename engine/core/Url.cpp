@@ -1,0 +1,150 @@
+#include "engine/core/Url.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+extern char** environ;
+
+namespace eng {
+
+namespace {
+
+bool isControlOrSpace(unsigned char c) { return c <= 0x20 || c == 0x7f; }
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+/// Traces and logs are JSON downstream, which cannot carry broken UTF-8.
+bool isValidUtf8(std::string_view text) {
+    try {
+        (void)nlohmann::json(std::string(text)).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+/// Only web links: other schemes (javascript:, file:, custom handlers) can run or expose
+/// things on the player's machine, and whitespace or control bytes have no place in a link.
+bool isWebLink(std::string_view url) {
+    for (unsigned char c : url) {
+        if (isControlOrSpace(c)) return false;
+    }
+    if (!isValidUtf8(url)) return false;
+    for (std::string_view prefix : {"http://", "https://"}) {
+        if (startsWithNoCase(url, prefix)) return url.size() > prefix.size();
+    }
+    return false;
+}
+
+/// The URL as it can be shown inside quotes in a log line: no raw control bytes or newlines.
+std::string printable(std::string_view url) {
+    // Non-ASCII text is shown as it is unless it is broken UTF-8, which is shown as bytes.
+    bool escapeHigh = !isValidUtf8(url);
+    std::string out;
+    for (unsigned char c : url) {
+        switch (c) {
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f || (escapeHigh && c >= 0x80)) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                    out += hex;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+DesktopUrlOpener::DesktopUrlOpener(std::string program) : program_(std::move(program)) {}
+
+bool DesktopUrlOpener::open(const std::string& url) {
+    // The child starts with default signal handling and no blocked signals, whatever the
+    // game set up for itself.
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0) return false;
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    // An argv array, never a shell: the URL reaches the handler as one argument, unparsed.
+    std::string program = program_;
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    int err = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    if (err != 0) return false;
+
+    // The handler may run for a while (it can start a browser); a detached waiter reaps it so
+    // the game neither blocks nor collects zombies.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+bool RecordingUrlOpener::open(const std::string& url) {
+    urls_.push_back(url);
+    return true;
+}
+
+Application::Application(Log& log, Trace& trace) : log_(log), trace_(trace) {}
+
+bool Application::openURL(std::string_view url) {
+    if (!isWebLink(url)) {
+        log_.error("Refused to open URL \"" + printable(url) +
+                   "\": only http and https links are opened");
+        return false;
+    }
+    std::string text(url);
+    trace_.emit("url", {{"url", text}});
+    log_.info("Opening URL " + text);
+    if (!opener_) return false;
+    if (!opener_->open(text)) {
+        log_.error("Could not open URL " + text + ": the system could not start a handler");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng

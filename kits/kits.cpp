@@ -1,0 +1,1 @@
+// Keeps the kits library non-empty until its first kit source lands.

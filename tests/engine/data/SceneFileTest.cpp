@@ -1,0 +1,241 @@
+// Scene and prefab files: whole-file checks, references, prefab instances and overrides.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Script.h"
+#include "engine/data/FileSceneProvider.h"
+
+namespace {
+
+struct Holder : eng::Script {
+    int count = 0;
+    float speed = 1.0f;
+    std::string label;
+    glm::vec3 offset{0.0f};
+    eng::Color tint;
+    bool flag = false;
+    eng::Ref<eng::GameObject> target;
+    eng::Ref<Holder> peer;
+    eng::Ref<eng::Transform> anchor;
+    std::vector<eng::Ref<eng::GameObject>> items;
+    std::vector<int> numbers;
+    static int awakes;
+    void awake() override { ++awakes; }
+};
+int Holder::awakes = 0;
+
+struct Other : eng::Script {};
+
+class SceneFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("slime-scenes-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_ / "scenes");
+        std::filesystem::create_directories(dir_ / "resources" / "Props");
+        types_.add<Holder, eng::Script>("Holder")
+            .field("count", &Holder::count)
+            .field("speed", &Holder::speed)
+            .field("label", &Holder::label)
+            .field("offset", &Holder::offset)
+            .field("tint", &Holder::tint)
+            .field("flag", &Holder::flag)
+            .field("target", &Holder::target)
+            .field("peer", &Holder::peer)
+            .field("anchor", &Holder::anchor)
+            .field("items", &Holder::items)
+            .field("numbers", &Holder::numbers)
+            .staticField("awakes", &Holder::awakes);
+        types_.add<Other, eng::Script>("Other");
+        Holder::awakes = 0;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    void write(const std::string& relative, const std::string& text) {
+        std::ofstream(dir_ / relative) << text;
+    }
+    std::filesystem::path dir_;
+    eng::TypeRegistry types_;
+};
+
+TEST_F(SceneFiles, LoadsObjectsFieldsAndReferences) {
+    write("scenes/main.json", R"({"name": "main", "objects": [
+        {"name": "Bowl", "tag": "bowl", "position": [1, 2, 3], "rotation": [0, 90, 0],
+         "components": [{"type": "Holder", "count": 3, "speed": 2, "label": "hi",
+                         "offset": [0, 1, 0], "tint": "#ff000080", "flag": true,
+                         "target": "/Bowl/slime", "peer": "/Spoon", "anchor": "/Bowl/slime",
+                         "items": ["/Bowl", "/Bowl/slime"], "numbers": [1, 2, 3]}],
+         "children": [{"name": "slime", "active": false, "scale": [2, 2, 2]}]},
+        {"name": "Spoon", "components": [{"type": "Holder", "enabled": false}]}]})");
+    eng::data::FileSceneProvider provider(types_, dir_);
+    eng::Runtime runtime(types_);
+    runtime.setSceneProvider(&provider);
+    ASSERT_TRUE(runtime.loadSceneNow("main"));
+
+    eng::GameObject* bowl = runtime.find("Bowl");
+    ASSERT_NE(bowl, nullptr);
+    EXPECT_EQ(bowl->tag(), "bowl");
+    EXPECT_NEAR(bowl->transform().position().y, 2.0f, 1e-5f);
+    auto* h = bowl->getComponent<Holder>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->count, 3);
+    EXPECT_FLOAT_EQ(h->speed, 2.0f);
+    EXPECT_EQ(h->label, "hi");
+    EXPECT_NEAR(h->tint.a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_TRUE(h->flag);
+    eng::GameObject* slime = runtime.find("/Bowl/slime", true);
+    ASSERT_NE(slime, nullptr);
+    EXPECT_FALSE(slime->activeSelf());
+    EXPECT_EQ(h->target.get(), slime);
+    EXPECT_EQ(h->anchor.get(), &slime->transform());
+    EXPECT_EQ(h->peer.get(), runtime.find("Spoon")->getComponent<Holder>());
+    EXPECT_FALSE(h->peer->enabled());
+    ASSERT_EQ(h->items.size(), 2u);
+    EXPECT_EQ(h->items[1].get(), slime);
+    EXPECT_EQ(h->numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(runtime.activeScene().name(), "main");
+    // Both scripts are on active objects: awake runs even for the disabled one.
+    EXPECT_EQ(Holder::awakes, 2);
+}
+
+TEST_F(SceneFiles, BrokenFilesAreRefusedWholeWithTheirPlace) {
+    struct Case {
+        const char* label;
+        const char* text;
+        const char* mustMention;
+    };
+    const Case cases[] = {
+        {"bad json", R"({"objects": [)", "not valid JSON"},
+        {"no objects", R"({"name": "x"})", "objects"},
+        {"nameless object", R"({"objects": [{"tag": "a"}]})", "needs a name"},
+        {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "unknown component type \"Nope\""},
+        {"unknown field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "cnt": 1}]}]})",
+         "object /A, component Holder: unknown field cnt"},
+        {"wrong value type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": "3"}]}]})",
+         "field count: expected an int"},
+        {"bad vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+         "field position"},
+        {"dangling reference",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "/B"}]}]})",
+         "no object /B"},
+        {"reference to a missing component",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "peer": "/B"}]},
+                         {"name": "B", "components": [{"type": "Other"}]}]})",
+         "has no Holder"},
+        {"ambiguous reference",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "/A/x"}],
+                          "children": [{"name": "x"}, {"name": "x"}]}]})",
+         "ambiguous"},
+        {"static in scene data",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "awakes": 1}]}]})",
+         "static"},
+        {"unknown prefab", R"({"objects": [{"prefab": "Nope"}]})", "no prefab \"Nope\""},
+        {"prefab outside resources", R"({"objects": [{"prefab": "../scenes/main"}]})",
+         "no prefab"},
+        {"unknown asset", R"({"assets": {"m": {"type": "Material"}}, "objects": []})",
+         "unknown asset type"},
+    };
+    eng::data::FileSceneProvider provider(types_, dir_);
+    for (const auto& c : cases) {
+        write("scenes/broken.json", c.text);
+        eng::Runtime runtime(types_);
+        runtime.setSceneProvider(&provider);
+        eng::LogRecorder log(runtime.log());
+        EXPECT_FALSE(runtime.loadSceneNow("broken")) << c.label;
+        EXPECT_TRUE(log.containsError(c.mustMention)) << c.label << ": got "
+            << (log.lines().empty() ? "(nothing)" : log.lines().back().text);
+        EXPECT_TRUE(log.containsError("scenes/broken.json")) << c.label;
+        // Nothing of a refused file is built.
+        EXPECT_EQ(runtime.find("A", true), nullptr) << c.label;
+        EXPECT_EQ(Holder::awakes, 0) << c.label;
+    }
+}
+
+TEST_F(SceneFiles, SceneNamesFromDataCannotLeaveTheScenesFolder) {
+    write("secret.json", R"({"objects": [{"name": "Leak"}]})");
+    eng::data::FileSceneProvider provider(types_, dir_);
+    eng::Runtime runtime(types_);
+    runtime.setSceneProvider(&provider);
+    eng::LogRecorder log(runtime.log());
+    for (const char* name : {"../secret", "/etc/passwd", "", "a/../../secret"}) {
+        EXPECT_FALSE(runtime.loadScene(name)) << name;
+        EXPECT_TRUE(runtime.loadSceneAsync(name)->failed()) << name;
+    }
+    EXPECT_EQ(runtime.find("Leak", true), nullptr);
+}
+
+TEST_F(SceneFiles, PrefabInstancesTakeOverridesAndKeepTheirOwnReferences) {
+    write("resources/Props/Jar.json", R"({"name": "Jar", "objects": [
+        {"name": "Jar", "tag": "jar", "components": [{"type": "Holder", "count": 1,
+                                                       "target": "/Jar/lid"}],
+         "children": [{"name": "lid"}]}]})");
+    write("scenes/shop.json", R"({"objects": [
+        {"prefab": "Props/Jar", "name": "RedJar", "position": [5, 0, 0],
+         "components": [{"type": "Holder", "count": 7}, {"type": "Other"}],
+         "children": [{"name": "label"}]},
+        {"name": "Shelf", "components": [{"type": "Holder", "target": "/RedJar/lid",
+                                          "items": ["Props/Jar"]}]}]})");
+    eng::data::FileSceneProvider provider(types_, dir_);
+    eng::Runtime runtime(types_);
+    runtime.setSceneProvider(&provider);
+    runtime.resources().setProvider(&provider);
+    ASSERT_TRUE(runtime.loadSceneNow("shop"));
+
+    eng::GameObject* jar = runtime.find("RedJar");
+    ASSERT_NE(jar, nullptr);
+    EXPECT_EQ(jar->tag(), "jar");
+    EXPECT_NEAR(jar->transform().position().x, 5.0f, 1e-6f);
+    auto* h = jar->getComponent<Holder>();
+    EXPECT_EQ(h->count, 7);  // overridden
+    EXPECT_EQ(h->target.get(), runtime.find("/RedJar/lid"));  // the prefab's own path
+    EXPECT_NE(jar->getComponent<Other>(), nullptr);
+    EXPECT_NE(runtime.find("/RedJar/label"), nullptr);
+
+    auto* shelf = runtime.find("Shelf")->getComponent<Holder>();
+    EXPECT_EQ(shelf->target.get(), runtime.find("/RedJar/lid"));
+    // A prefab named in a field is its template: never live, and instantiable.
+    ASSERT_EQ(shelf->items.size(), 1u);
+    eng::GameObject* tmpl = shelf->items[0].get();
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_TRUE(tmpl->isTemplate());
+    EXPECT_FALSE(tmpl->activeInHierarchy());
+    const int before = Holder::awakes;
+    eng::GameObject* copy = runtime.instantiate(*tmpl);
+    EXPECT_EQ(Holder::awakes, before + 1);
+    EXPECT_EQ(copy->getComponent<Holder>()->target.get(),
+              copy->transform().find("lid") ? &copy->transform().find("lid")->gameObject()
+                                            : nullptr);
+    EXPECT_EQ(runtime.resources().loadPrefab("Props/Jar"), tmpl);  // loaded once
+}
+
+TEST_F(SceneFiles, BuildListGivesIndicesAndAnyFileLoadsByName) {
+    write("scenes/build.json", R"({"scenes": ["first", "second"]})");
+    write("scenes/first.json", R"({"objects": [{"name": "One"}]})");
+    write("scenes/second.json", R"({"objects": [{"name": "Two"}]})");
+    write("scenes/extra.json", R"({"objects": [{"name": "Three"}]})");
+    eng::data::FileSceneProvider provider(types_, dir_);
+    EXPECT_TRUE(provider.buildListError().empty());
+    eng::Runtime runtime(types_);
+    runtime.setSceneProvider(&provider);
+    ASSERT_TRUE(runtime.loadScene(1));
+    runtime.step(1.0f / 60);
+    EXPECT_EQ(runtime.activeScene().name(), "second");
+    EXPECT_EQ(runtime.activeScene().buildIndex(), 1);
+    ASSERT_TRUE(runtime.loadScene("extra"));
+    runtime.step(1.0f / 60);
+    EXPECT_EQ(runtime.activeScene().buildIndex(), -1);
+    EXPECT_NE(runtime.find("Three"), nullptr);
+    EXPECT_EQ(runtime.find("Two"), nullptr);
+    eng::LogRecorder log(runtime.log());
+    EXPECT_FALSE(runtime.loadScene(5));
+    EXPECT_TRUE(log.containsError("build index 5"));
+}
+
+}  // namespace
