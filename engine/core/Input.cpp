@@ -53,13 +53,16 @@ void Input::beginFrame() {
 
     // A press and a release of the same finger, button or key that arrive within one frame
     // are split over two frames, so a quick click is never lost.
+    // Once one event of a finger, button or key waits for the next frame, every later event
+    // of it waits too, so that their order is kept.
     std::vector<TouchEvent> laterTouches;
-    std::unordered_set<int> began, ended;
+    std::unordered_set<int> began, ended, waiting;
     for (const auto& e : pendingTouches_) {
         auto it = std::find_if(touches_.begin(), touches_.end(),
                                [&](const Touch& t) { return t.fingerId == e.fingerId; });
-        if (ended.contains(e.fingerId)) {
+        if (ended.contains(e.fingerId) || waiting.contains(e.fingerId)) {
             laterTouches.push_back(e);
+            waiting.insert(e.fingerId);
             continue;
         }
         const bool isEnd = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled;
@@ -76,6 +79,7 @@ void Input::beginFrame() {
         }
         if (isEnd && began.contains(e.fingerId)) {
             laterTouches.push_back(e);
+            waiting.insert(e.fingerId);
             continue;
         }
         it->deltaPosition += e.position - it->position;
@@ -87,29 +91,33 @@ void Input::beginFrame() {
     pendingTouches_ = std::move(laterTouches);
 
     std::vector<ButtonEvent> laterButtons;
+    std::array<bool, 3> buttonWaits{};
     for (const auto& e : pendingButtons_) {
-        Button& b = mouse_[static_cast<std::size_t>(e.button)];
-        if (e.down) {
-            if (b.up) laterButtons.push_back(e);
-            else if (!b.held) b.held = b.down = true;
-        } else {
-            if (b.down) laterButtons.push_back(e);
-            else if (b.held) {
-                b.held = false;
-                b.up = true;
-            }
+        const auto index = static_cast<std::size_t>(e.button);
+        Button& b = mouse_[index];
+        if (buttonWaits[index] || (e.down ? b.up : b.down)) {
+            laterButtons.push_back(e);
+            buttonWaits[index] = true;
+        } else if (e.down) {
+            if (!b.held) b.held = b.down = true;
+        } else if (b.held) {
+            b.held = false;
+            b.up = true;
         }
     }
     pendingButtons_ = std::move(laterButtons);
 
     std::vector<KeyEvent> laterKeys;
+    std::set<std::string, std::less<>> keyWaits;
     for (auto& e : pendingKeys_) {
-        if (e.down) {
-            if (keysUp_.contains(e.key)) laterKeys.push_back(std::move(e));
-            else if (keysHeld_.insert(e.key).second) keysDown_.insert(e.key);
-        } else {
-            if (keysDown_.contains(e.key)) laterKeys.push_back(std::move(e));
-            else if (keysHeld_.erase(e.key) > 0) keysUp_.insert(e.key);
+        if (keyWaits.contains(e.key) ||
+            (e.down ? keysUp_.contains(e.key) : keysDown_.contains(e.key))) {
+            keyWaits.insert(e.key);
+            laterKeys.push_back(std::move(e));
+        } else if (e.down) {
+            if (keysHeld_.insert(e.key).second) keysDown_.insert(e.key);
+        } else if (keysHeld_.erase(e.key) > 0) {
+            keysUp_.insert(e.key);
         }
     }
     pendingKeys_ = std::move(laterKeys);

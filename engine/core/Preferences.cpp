@@ -32,7 +32,13 @@ constexpr int kFormatVersion = 1;
 
 std::string osError(int err) { return std::error_code(err, std::generic_category()).message(); }
 
-std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+std::string quoted(const fs::path& path) {
+    // Built by appending: GCC 12 at -O3 misreads `"\"" + s + "\""` as an overlapping copy.
+    std::string out = "\"";
+    out += path.string();
+    out += '"';
+    return out;
+}
 
 /// Keys and strings end up in JSON, which only carries UTF-8; the library's own check is the
 /// one the writer applies, so asking it keeps the two in agreement.

@@ -304,9 +304,13 @@ class Reflect {
         m.isRoutine = true;
         m.argType = FieldTraits<Arg>::type();
         m.routine = [fn](Component& c, const Value& v) {
-            Arg arg{};
-            FieldTraits<Arg>::set(arg, v);
-            return (static_cast<T&>(c).*fn)(arg);
+            // A coroutine keeps reference parameters as references: the argument must live as
+            // long as the routine, not as long as this call.
+            auto arg = std::make_shared<Arg>();
+            FieldTraits<Arg>::set(*arg, v);
+            Routine r = (static_cast<T&>(c).*fn)(*arg);
+            r.keepAlive(arg);
+            return r;
         };
         info_->methods.push_back(std::move(m));
         return *this;

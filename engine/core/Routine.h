@@ -5,6 +5,7 @@
 
 #include <coroutine>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace eng {
@@ -31,11 +32,13 @@ class Routine {
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
-    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine(Routine&& other) noexcept
+        : handle_(std::exchange(other.handle_, {})), keepAlive_(std::move(other.keepAlive_)) {}
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
             if (handle_) handle_.destroy();
             handle_ = std::exchange(other.handle_, {});
+            keepAlive_ = std::move(other.keepAlive_);
         }
         return *this;
     }
@@ -46,9 +49,14 @@ class Routine {
     bool valid() const { return static_cast<bool>(handle_); }
     /// Hands the coroutine frame over to its new owner (the runtime's routine list).
     Handle release() { return std::exchange(handle_, {}); }
+    /// Something the coroutine refers to but does not own (an argument it took by reference);
+    /// kept until the routine is freed.
+    void keepAlive(std::shared_ptr<void> data) { keepAlive_ = std::move(data); }
+    std::shared_ptr<void> takeKeepAlive() { return std::move(keepAlive_); }
 
   private:
     Handle handle_;
+    std::shared_ptr<void> keepAlive_;
 };
 
 struct NextFrameAwaiter {

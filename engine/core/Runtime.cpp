@@ -203,13 +203,50 @@ void Runtime::refreshActive(GameObject& object, bool parentActive) {
     }
 }
 
+void Runtime::markActive(GameObject& object, bool parentActive) {
+    object.activeInHierarchy_ = parentActive && object.activeSelf_ && !object.template_;
+    for (Transform* t : object.transform_->children_) {
+        markActive(t->gameObject(), object.activeInHierarchy_);
+    }
+}
+
+void Runtime::runActivationHooks(GameObject& object) {
+    // The flags are already set; a hook that deactivates or destroys part of the tree is seen
+    // through the flags and handles re-read after each call.
+    Ref<GameObject> self(object);
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        if (!object.activeInHierarchy_) return;
+        Component* c = object.components_[i].get();
+        if (c->destroyQueued_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+            if (!self) return;
+        }
+        if (object.activeInHierarchy_ && c->enabled_) enableComponent(*c);
+        if (!self) return;
+    }
+    std::vector<Ref<GameObject>> children;
+    children.reserve(object.transform_->children_.size());
+    for (Transform* t : object.transform_->children_) children.emplace_back(&t->gameObject());
+    for (auto& child : children) {
+        GameObject* c = child.get();
+        if (c && c->transform_->parent_ == object.transform_ && c->activeInHierarchy_) {
+            runActivationHooks(*c);
+        }
+    }
+}
+
 void Runtime::bringToLife(std::span<GameObject* const> roots) {
+    // Every tree is marked active before the first awake, so that an awake finds every active
+    // object of the scene, the later ones included.
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
-    for (auto& ref : refs) {
-        GameObject* root = ref.get();
-        if (!root) continue;
+    for (GameObject* root : roots) {
         Transform* parent = root->transform_->parent_;
-        refreshActive(*root, parent ? parent->gameObject().activeInHierarchy_ : true);
+        markActive(*root, parent ? parent->gameObject().activeInHierarchy_ : true);
+    }
+    for (auto& ref : refs) {
+        if (GameObject* root = ref.get(); root && root->activeInHierarchy_) runActivationHooks(*root);
     }
 }
 
@@ -272,13 +309,39 @@ void remapValue(Value& v, const std::map<const Object*, Object*>& remap) {
 }  // namespace
 
 GameObject* Runtime::instantiate(const GameObject& original, Transform* parent) {
+    return instantiateAt(original, parent, nullptr, nullptr);
+}
+
+GameObject* Runtime::instantiate(const GameObject& original, const glm::vec3& position,
+                                 const glm::quat& rotation, Transform* parent) {
+    return instantiateAt(original, parent, &position, &rotation);
+}
+
+GameObject* Runtime::instantiateAt(const GameObject& original, Transform* parent,
+                                   const glm::vec3* position, const glm::quat* rotation) {
+    // The original tree is listed before anything is made: the copy may be placed inside the
+    // original, and must not copy itself.
+    struct Node {
+        const GameObject* from;
+        int parent;  // index into nodes, -1 for the root
+    };
+    std::vector<Node> nodes;
+    std::function<void(const GameObject&, int)> list = [&](const GameObject& o, int up) {
+        const int me = static_cast<int>(nodes.size());
+        nodes.push_back({&o, up});
+        for (const Transform* child : o.transform_->children_) list(child->gameObject(), me);
+    };
+    list(original, -1);
+
     std::map<const Object*, Object*> remap;
     std::vector<std::pair<const Component*, Component*>> pairs;
-
-    // Build the copy first, hooks held, so that every reference can be remapped before any
-    // awake of the copy runs.
-    auto copyTree = [&](auto& self, const GameObject& from, Transform* into) -> GameObject& {
+    std::vector<GameObject*> made;
+    made.reserve(nodes.size());
+    for (const Node& node : nodes) {
+        const GameObject& from = *node.from;
+        Transform* into = node.parent < 0 ? parent : made[static_cast<std::size_t>(node.parent)]->transform_;
         GameObject& to = newObject(from.name_, into, nullptr);
+        made.push_back(&to);
         to.tag_ = from.tag_;
         to.activeSelf_ = from.activeSelf_;
         remap[&from] = &to;
@@ -293,18 +356,16 @@ GameObject* Runtime::instantiate(const GameObject& original, Transform* parent) 
             remap[c.get()] = &copy;
             pairs.emplace_back(c.get(), &copy);
         }
-        for (const Transform* child : from.transform_->children_) {
-            self(self, child->gameObject(), to.transform_);
-        }
-        return to;
-    };
-    GameObject& root = copyTree(copyTree, original, parent);
+    }
+    GameObject& root = *made.front();
     if (!parent) {
         // Without a parent the copy stands where the original stands in the world.
         root.transform_->localPosition_ = original.transform_->position();
         root.transform_->localRotation_ = original.transform_->rotation();
         root.transform_->localScale_ = original.transform_->lossyScale();
     }
+    if (position) root.transform_->setPosition(*position);
+    if (rotation) root.transform_->setRotation(*rotation);
     for (auto& [from, to] : pairs) {
         for (const FieldInfo* f : from->type_->instanceFields()) {
             Value v = f->get(from);
@@ -315,16 +376,6 @@ GameObject* Runtime::instantiate(const GameObject& original, Transform* parent) 
     GameObject* roots[] = {&root};
     bringToLife(roots);
     return &root;
-}
-
-GameObject* Runtime::instantiate(const GameObject& original, const glm::vec3& position,
-                                 const glm::quat& rotation, Transform* parent) {
-    GameObject* copy = instantiate(original, parent);
-    if (copy) {
-        copy->transform_->setPosition(position);
-        copy->transform_->setRotation(rotation);
-    }
-    return copy;
 }
 
 void Runtime::destroy(GameObject& object) {
@@ -663,7 +714,9 @@ RoutineId Runtime::startRoutine(Component& owner, Routine routine, std::string n
         return 0;
     }
     const RoutineId id = nextRoutine_++;
-    routines_.push_back({id, Ref<Component>(owner), routine.release(), std::move(name)});
+    std::shared_ptr<void> keep = routine.takeKeepAlive();
+    routines_.push_back(
+        {id, Ref<Component>(owner), routine.release(), std::move(keep), std::move(name)});
     resumeAt(routines_.size() - 1);
     return id;
 }
@@ -746,6 +799,7 @@ void Runtime::runRoutines() {
         if (r.dead && r.handle) {
             r.handle.destroy();
             r.handle = {};
+            r.keepAlive.reset();
         }
     }
     std::erase_if(routines_, [](const RunningRoutine& r) { return r.dead; });
@@ -764,7 +818,7 @@ Scene& Runtime::makeScene(std::string name) {
 void Runtime::unloadAll() {
     // Unload hooks may create objects; they go with the scene too.
     for (auto& scene : scenes_) {
-        trace_.emit("scene", {{"event", "unload"}, {"name", scene->name_}});
+        if (scene->loaded_) trace_.emit("scene", {{"event", "unload"}, {"name", scene->name_}});
         while (!scene->roots_.empty()) {
             auto roots = std::exchange(scene->roots_, {});
             for (GameObject* root : roots) {
@@ -781,6 +835,7 @@ void Runtime::unloadAll() {
 bool Runtime::replaceScenes(const std::string& name, PreparedScene& prepared) {
     unloadAll();
     Scene& scene = makeScene(name);
+    scene.loaded_ = true;
     activeScene_ = &scene;
     std::vector<GameObject*> roots = prepared.build(*this, scene);
     trace_.emit("scene", {{"event", "activate"}, {"name", name}});

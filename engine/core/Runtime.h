@@ -68,6 +68,14 @@ class Runtime {
     Resources& resources() { return resources_; }
     void addModule(RuntimeModule& module) { modules_.push_back(&module); }
     void removeModule(RuntimeModule& module);
+    /// The first added module of type M (physics, tweens, UI...), or null when absent.
+    template <class M>
+    M* findModule() const {
+        for (RuntimeModule* m : modules_) {
+            if (auto* typed = dynamic_cast<M*>(m)) return typed;
+        }
+        return nullptr;
+    }
     /// Virtual screen size in pixels (1080 x 1920 unless the front end says otherwise).
     glm::vec2 screenSize() const { return screen_; }
     void setScreenSize(glm::vec2 size) { screen_ = size; }
@@ -173,6 +181,7 @@ class Runtime {
         RoutineId id;
         Ref<Component> owner;
         Routine::Handle handle;
+        std::shared_ptr<void> keepAlive;
         std::string name;
         long long dueFrame = 0;
         double dueTime = 0.0;
@@ -193,7 +202,10 @@ class Runtime {
     void destroyNow(Component& component);
     void freeTree(GameObject& object);
     void endOfFrame();
-    Component& cloneComponent(GameObject& into, const Component& from);
+    GameObject* instantiateAt(const GameObject& original, Transform* parent,
+                              const glm::vec3* position, const glm::quat* rotation);
+    void runActivationHooks(GameObject& object);
+    void markActive(GameObject& object, bool parentActive);
 
     // frame phases
     void activateScenes();

@@ -31,6 +31,7 @@ class Scene {
     std::string name_;
     int buildIndex_ = -1;
     bool persistent_ = false;
+    bool loaded_ = false;  ///< made from a file, not the placeholder a runtime starts with
     std::vector<GameObject*> roots_;
 };
 

@@ -1,0 +1,61 @@
+// What one frame costs with a scene's worth of small scripts: 10,000 objects side by side, and
+// the same number nested in chains 10 deep, where every move pays for the walk up the parents.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Script.h"
+#include "engine/core/Transform.h"
+
+namespace {
+
+constexpr int kObjects = 10'000;
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// Drifts along its own forward axis, the kind of move most game scripts make every frame.
+struct Drifter : eng::Script {
+    float speed = 0.5f;
+    void update() override { transform().translate({0, 0, speed * time().deltaTime}); }
+};
+
+/// Does nothing: what is left is the engine's own walk over the scripts.
+struct Idler : eng::Script {
+    void update() override {}
+};
+
+template <class S>
+void frame(benchmark::State& state, int depth) {
+    eng::TypeRegistry types;
+    types.add<Drifter, eng::Script>("Drifter");
+    types.add<Idler, eng::Script>("Idler");
+    eng::Runtime runtime(types);
+    for (int chain = 0; chain < kObjects / depth; ++chain) {
+        eng::Transform* parent = nullptr;
+        for (int level = 0; level < depth; ++level) {
+            eng::GameObject& o = runtime.createObject("o", parent);
+            o.transform().setLocalEulerAngles({0, 5.0f * level, 0});
+            o.addComponent<S>();
+            parent = &o.transform();
+        }
+    }
+    runtime.step(kFrame);  // every script starts here, outside the measured frames
+
+    for (auto _ : state) runtime.step(kFrame);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    state.counters["objects"] = kObjects;
+}
+
+void BM_FrameFlat(benchmark::State& state) {
+    frame<Drifter>(state, 1);
+}
+void BM_FrameNested10(benchmark::State& state) {
+    frame<Drifter>(state, 10);
+}
+void BM_FrameFlatEmptyUpdate(benchmark::State& state) {
+    frame<Idler>(state, 1);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameFlat)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameNested10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameFlatEmptyUpdate)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,39 @@
+#include "player/ExampleScripts.h"
+
+#include <string>
+
+#include "engine/core/Reflect.h"
+
+namespace player {
+
+int Blinker::blinks = 0;
+
+void Blinker::start() {
+    invokeRepeating("blink", interval, interval);
+}
+
+void Blinker::blink() {
+    if (eng::GameObject* t = target.get()) t->setActive(!t->activeSelf());
+    ++blinks;
+    log().info("blink " + std::to_string(blinks));
+}
+
+void Blinker::reset() {
+    blinks = 0;
+    if (eng::GameObject* t = target.get()) t->setActive(true);
+    // Restarting the schedule makes the next blink a full interval away, so a script that
+    // resets can predict every later toggle.
+    cancelInvoke("blink");
+    invokeRepeating("blink", interval, interval);
+}
+
+void registerExampleScripts(eng::TypeRegistry& types) {
+    types.add<Blinker, eng::Script>("Blinker")
+        .field("target", &Blinker::target)
+        .field("interval", &Blinker::interval)
+        .staticField("blinks", &Blinker::blinks)
+        .method("blink", &Blinker::blink)
+        .method("reset", &Blinker::reset);
+}
+
+}  // namespace player

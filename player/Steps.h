@@ -1,0 +1,46 @@
+// The steps of an input script. Each keyword has a parser that checks a step's JSON whole,
+// before any frame runs, and builds the step that later plays; a new step is one more entry
+// in stepTable(). Format: docs/script-format.md.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/Result.h"
+
+namespace eng {
+class Runtime;
+}
+
+namespace player {
+
+/// What a playing step may use of the run.
+class StepContext {
+  public:
+    virtual ~StepContext() = default;
+    virtual eng::Runtime& runtime() = 0;
+    /// Seconds per frame, fixed for the whole script.
+    virtual float dt() const = 0;
+    /// Plays one frame of dt seconds.
+    virtual void frame() = 0;
+};
+
+/// A checked step, ready to play.
+class Step {
+  public:
+    virtual ~Step() = default;
+    /// Plays the step; the error says why it did not hold (the run stops there).
+    virtual eng::Status play(StepContext& run) = 0;
+};
+
+/// Checks one step's JSON object (keyword included) and builds the step. The error names the
+/// field that is wrong; the caller adds the file and the step's place.
+using StepParser = std::function<eng::Result<std::unique_ptr<Step>>(const nlohmann::json& step)>;
+
+/// Every step keyword and its parser.
+const std::map<std::string, StepParser, std::less<>>& stepTable();
+
+}  // namespace player
