@@ -215,6 +215,25 @@ TEST_F(SceneFiles, PrefabInstancesTakeOverridesAndKeepTheirOwnReferences) {
     EXPECT_EQ(runtime.resources().loadPrefab("Props/Jar"), tmpl);  // loaded once
 }
 
+TEST_F(SceneFiles, UnknownResourcesGiveNullAndAnErrorLine) {
+    write("resources/Props/Broken.json", R"({"objects": [{"name": "B", "components": [{"type": "Nope"}]}]})");
+    eng::data::FileSceneProvider provider(types_, dir_);
+    eng::Runtime runtime(types_);
+    runtime.resources().setProvider(&provider);
+    eng::LogRecorder log(runtime.log());
+    struct Case {
+        const char* path;
+        const char* mustMention;
+    };
+    for (const Case& c : {Case{"Props/Missing", "Props/Missing"}, Case{"Props/Broken", "Nope"},
+                          Case{"../scenes/x", "not a resource path"}}) {
+        log.clear();
+        EXPECT_EQ(runtime.resources().loadPrefab(c.path), nullptr) << c.path;
+        EXPECT_EQ(runtime.resources().loadAsset(c.path), nullptr) << c.path;
+        EXPECT_TRUE(log.containsError(c.mustMention)) << c.path;
+    }
+}
+
 TEST_F(SceneFiles, BuildListGivesIndicesAndAnyFileLoadsByName) {
     write("scenes/build.json", R"({"scenes": ["first", "second"]})");
     write("scenes/first.json", R"({"objects": [{"name": "One"}]})");
