@@ -1,0 +1,107 @@
+// Physics: the world every collider, rigid body and wheel of a runtime lives in (Bullet inside;
+// no Bullet type shows here). A RuntimeModule: add one with runtime.addModule before objects
+// are enabled; components join it in onEnable and leave in onDisable. Main thread only.
+#pragma once
+
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Ray.h"
+#include "engine/core/Runtime.h"
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+class WheelCollider;
+class MeshCollider;
+class GameObject;
+class TypeRegistry;
+enum class ForceMode;
+
+/// One ray hit. The collider pointer is good until the collider is destroyed (end of frame).
+struct RaycastHit {
+    Collider* collider = nullptr;
+    glm::vec3 point{0.0f};               ///< world, metres
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};  ///< world, unit, the surface's outward normal
+    float distance = 0.0f;               ///< metres along the ray from its origin
+};
+
+class Physics final : public RuntimeModule {
+  public:
+    /// Fills local-space vertices and indices of an object's mesh; false when it has none.
+    using MeshSource =
+        std::function<bool(const GameObject& object, std::vector<glm::vec3>& vertices,
+                           std::vector<unsigned>& indices)>;
+
+    Physics();
+    /// Leaves the components registered with it empty-handed. Destroy it after the runtime it
+    /// was added to, or remove it from that runtime first.
+    ~Physics() override;
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    /// The nearest enabled, non-trigger collider along the ray within maxDistance metres.
+    /// Static and kinematic shapes are where the last step (or syncTransforms) put them.
+    std::optional<RaycastHit> raycast(
+        const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity()) const;
+    /// Every such collider along the ray, nearest first, once each.
+    std::vector<RaycastHit> raycastAll(
+        const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity()) const;
+
+    /// Metres per second squared; (0, -9.81, 0) by default.
+    glm::vec3 gravity() const;
+    void setGravity(const glm::vec3& gravity);
+    /// Moves static colliders, triggers and kinematic bodies to their transforms now and picks
+    /// up changed settings, as happens before every step. For ray casts right after moves.
+    void syncTransforms();
+    /// Where mesh colliders without a mesh of their own get one (the render layer's meshes).
+    void setMeshSource(MeshSource source);
+
+    /// Enabled colliders and bodies in the world (for tools and tests).
+    std::size_t colliderCount() const;
+    std::size_t bodyCount() const;
+
+    /// Phase 3: sync, step the world by `dt` seconds, write dynamic bodies back, then deliver
+    /// trigger exits, enters and stays for the step.
+    void fixedStep(float dt) override;
+    void objectDestroyed(GameObject& object) override;
+
+  private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class WheelCollider;
+    struct Impl;
+
+    // Called by the components while they are registered.
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void rebuildCollider(Collider& collider);
+    Rigidbody* bodyOf(const Collider& collider) const;
+    void addBody(Rigidbody& body);
+    void removeBody(Rigidbody& body);
+    void applyBodySettings(Rigidbody& body);
+    glm::vec3 bodyVelocity(const Rigidbody& body, bool angular) const;
+    void setBodyVelocity(Rigidbody& body, const glm::vec3& velocity, bool angular);
+    void addBodyForce(Rigidbody& body, const glm::vec3& force, ForceMode mode, bool torque);
+    bool bodySleeping(const Rigidbody& body) const;
+    void wakeBody(Rigidbody& body);
+    void addWheel(WheelCollider& wheel);
+    void removeWheel(WheelCollider& wheel);
+    bool wheelPose(const WheelCollider& wheel, glm::vec3& position, glm::quat& rotation) const;
+    bool wheelGrounded(const WheelCollider& wheel) const;
+    float wheelRpm(const WheelCollider& wheel) const;
+
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Registers Collider, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider, Rigidbody
+/// and WheelCollider with their fields.
+void registerPhysics(TypeRegistry& types);
+
+}  // namespace eng

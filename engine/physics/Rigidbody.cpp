@@ -1,0 +1,100 @@
+// Rigidbody settings; while the body is in a world the world holds its motion state.
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Physics.h"
+
+namespace eng {
+
+void Rigidbody::onEnable() {
+    if (Physics* world = runtime().findModule<Physics>()) world->addBody(*this);
+}
+
+void Rigidbody::onDisable() {
+    if (physics_) physics_->removeBody(*this);
+}
+
+void Rigidbody::setMass(float kg) {
+    mass_ = std::max(kg, 1e-4f);
+    if (physics_) physics_->applyBodySettings(*this);
+}
+
+void Rigidbody::setKinematic(bool kinematic) {
+    isKinematic_ = kinematic;
+    if (physics_) physics_->applyBodySettings(*this);
+}
+
+void Rigidbody::setUseGravity(bool gravity) {
+    useGravity_ = gravity;
+    if (physics_) physics_->applyBodySettings(*this);
+}
+
+void Rigidbody::setDrag(float drag) {
+    drag_ = std::clamp(drag, 0.0f, 1.0f);
+    if (physics_) physics_->applyBodySettings(*this);
+}
+
+void Rigidbody::setAngularDrag(float drag) {
+    angularDrag_ = std::clamp(drag, 0.0f, 1.0f);
+    if (physics_) physics_->applyBodySettings(*this);
+}
+
+void Rigidbody::setConstraints(int bits) {
+    constraints_ = bits;
+    if (physics_) physics_->applyBodySettings(*this);
+}
+
+glm::vec3 Rigidbody::velocity() const {
+    return physics_ ? physics_->bodyVelocity(*this, false) : velocity_;
+}
+
+void Rigidbody::setVelocity(const glm::vec3& velocity) {
+    velocity_ = velocity;
+    if (physics_) physics_->setBodyVelocity(*this, velocity, false);
+}
+
+glm::vec3 Rigidbody::angularVelocity() const {
+    return physics_ ? physics_->bodyVelocity(*this, true) : angularVelocity_;
+}
+
+void Rigidbody::setAngularVelocity(const glm::vec3& velocity) {
+    angularVelocity_ = velocity;
+    if (physics_) physics_->setBodyVelocity(*this, velocity, true);
+}
+
+void Rigidbody::addForce(const glm::vec3& force, ForceMode mode) {
+    if (physics_) physics_->addBodyForce(*this, force, mode, false);
+}
+
+void Rigidbody::addTorque(const glm::vec3& torque, ForceMode mode) {
+    if (physics_) physics_->addBodyForce(*this, torque, mode, true);
+}
+
+glm::vec3 Rigidbody::position() const {
+    return transform().position();
+}
+
+void Rigidbody::setPosition(const glm::vec3& world) {
+    transform().setPosition(world);
+}
+
+glm::quat Rigidbody::rotation() const {
+    return transform().rotation();
+}
+
+void Rigidbody::setRotation(const glm::quat& world) {
+    transform().setRotation(world);
+}
+
+bool Rigidbody::isSleeping() const {
+    return physics_ && physics_->bodySleeping(*this);
+}
+
+void Rigidbody::wakeUp() {
+    if (physics_) physics_->wakeBody(*this);
+}
+
+}  // namespace eng
