@@ -23,7 +23,10 @@ Runtime::Runtime(TypeRegistry& types)
     activeScene_ = &makeScene("Untitled");
 }
 
-Runtime::~Runtime() {
+Runtime::~Runtime() { shutdown(); }
+
+void Runtime::shutdown() {
+    if (tearingDown_) return;
     tearingDown_ = true;
     // Scene objects go with their hooks, as on a scene unload; templates go quietly.
     for (auto& scene : scenes_) {

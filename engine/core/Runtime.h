@@ -54,6 +54,10 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    /// Destroys every object (hooks run) and frees routines, while the modules are still
+    /// there to hear of it; the destructor does it otherwise. No frame may run after it.
+    void shutdown();
+
     /// Runs one frame of `dt` unscaled seconds (phases 1 to 9).
     void step(float dt);
 
