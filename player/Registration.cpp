@@ -1,20 +1,28 @@
 #include "player/Registration.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Reflect.h"
 #include "engine/data/FileSceneProvider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/UI.h"
 #include "player/ExampleScripts.h"
 
 namespace player {
 
 void registerAll(eng::TypeRegistry& types) {
     // Engine modules first, then kits, then the game: a type's base must be known before it.
-    // Each module adds its own registerXxx(types) line here as it lands.
+    eng::registerPhysics(types);
+    eng::registerRender(types);
+    eng::registerAudio(types);
+    eng::registerUi(types);  // UI images refer to the render layer's sprites
+    eng::registerTweens(types);
     registerExampleScripts(types);
 }
 
 void addAssetLoaders(eng::data::FileSceneProvider& provider) {
-    // No module describes assets in files yet; render and audio add their loaders here.
-    (void)provider;
+    eng::addRenderAudioAssetLoaders(provider);
 }
 
 }  // namespace player

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/data/FileSceneProvider.h"
 #include "player/Dump.h"
+#include "player/GameHost.h"
 #include "player/Registration.h"
 
 namespace player {
@@ -42,6 +43,8 @@ eng::Result<InputScript::Entry> parseStep(const json& step, const std::string& p
     std::string keyword;
     for (auto it = step.begin(); it != step.end(); ++it) {
         if (!table.contains(it.key())) continue;
+        // "frames" is a step of its own and also the length of a hold or a drag.
+        if (it.key() == "frames" && (step.contains("hold") || step.contains("drag"))) continue;
         if (!keyword.empty()) {
             return Error{place + ": \"" + keyword + "\" and \"" + it.key() + "\" in one step"};
         }
@@ -168,8 +171,12 @@ RunReport ScriptRunner::runFile(const std::filesystem::path& file) {
 RunReport ScriptRunner::run(const InputScript& script) {
     auto malformed = [](std::string why) { return RunReport{kExitMalformed, std::move(why)}; };
 
-    eng::data::FileSceneProvider provider(types_, options_.assetsDir);
-    addAssetLoaders(provider);
+    // Declared before the host, so that they outlive it: shutting the game down at the end
+    // still runs hooks that may trace or open links.
+    std::ofstream trace, dump;
+    eng::RecordingUrlOpener urls;  // headless: links are traced, never opened
+    GameHost host(types_, options_.assetsDir);
+    eng::data::FileSceneProvider& provider = host.provider();
     if (!provider.buildListError().empty()) return malformed(provider.buildListError());
     // The start scene is checked before the prefs are touched, so a bad scene name leaves a
     // prefs file exactly as it was.
@@ -182,7 +189,6 @@ RunReport ScriptRunner::run(const InputScript& script) {
 
     // Outputs are opened once the script and its scene are known good (a refused script
     // leaves an earlier trace and dump alone) and before anything plays.
-    std::ofstream trace, dump;
     if (!options_.traceFile.empty()) {
         trace.open(options_.traceFile, std::ios::binary | std::ios::trunc);
         if (!trace) return malformed(options_.traceFile.string() + ": cannot be written");
@@ -192,11 +198,7 @@ RunReport ScriptRunner::run(const InputScript& script) {
         if (!dump) return malformed(options_.dumpFile.string() + ": cannot be written");
     }
 
-    // Declared after the provider and the streams: the runtime's teardown may still trace.
-    eng::Runtime runtime(types_);
-    runtime.setSceneProvider(&provider);
-    runtime.resources().setProvider(&provider);
-    eng::RecordingUrlOpener urls;  // headless: links are traced, never opened
+    eng::Runtime& runtime = host.runtime();
     runtime.app().setUrlOpener(&urls);
     runtime.setScreenSize(script.screen);
     if (trace.is_open()) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/data/ValueJson.h"
+#include "player/AimSteps.h"
 
 namespace player {
 
@@ -206,6 +207,18 @@ StepResult parseTouch(const json& step) {
     const auto it = phase.is_string() ? phases.find(phase.get<std::string>()) : phases.end();
     if (it == phases.end()) {
         return expected("touch", "\"began\", \"moved\", \"stationary\" or \"ended\"", phase);
+    }
+    if (step.contains("at") && step["at"].is_string()) {
+        // Aimed at an object or UI element: its screen point is found when the step plays.
+        auto target = needString(step, "at");
+        if (!target) return Error{target.error()};
+        return action([phase = it->second, target = target.value()](StepContext& run) -> Status {
+            auto at = aimAt(run.runtime(), target);
+            if (!at) return Error{at.error()};
+            run.runtime().input().queueTouch(0, phase, at.value());
+            run.frame();
+            return eng::okStatus();
+        });
     }
     auto at = needPoint(step, "at");
     if (!at) return Error{at.error()};
@@ -465,12 +478,16 @@ StepResult parseExpect(const json& step) {
 }  // namespace
 
 const std::map<std::string, StepParser, std::less<>>& stepTable() {
-    static const std::map<std::string, StepParser, std::less<>> table = {
-        {"wait", parseWait},     {"frames", parseFrames}, {"touch", parseTouch},
-        {"mouse", parseMouse},   {"key", parseKey},       {"axis", parseAxis},
-        {"call", parseCall},     {"set", parseSet},       {"until", parseUntil},
-        {"expect", parseExpect},
-    };
+    static const std::map<std::string, StepParser, std::less<>> table = [] {
+        std::map<std::string, StepParser, std::less<>> t = {
+            {"wait", parseWait},     {"frames", parseFrames}, {"touch", parseTouch},
+            {"mouse", parseMouse},   {"key", parseKey},       {"axis", parseAxis},
+            {"call", parseCall},     {"set", parseSet},       {"until", parseUntil},
+            {"expect", parseExpect},
+        };
+        addAimSteps(t);
+        return t;
+    }();
     return table;
 }
 

@@ -12,6 +12,9 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 #include "engine/data/ValueJson.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "player/ExampleScripts.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
@@ -530,6 +533,90 @@ TEST_F(ScriptRunnerTest, PrefsLastAcrossRunsOnlyWithAPrefsFile) {
     const Played after = play(script(R"({"expect": {"prefs": "coins", "equals": 1}})"));
     EXPECT_EQ(after.report.exitCode, kExitStepFailed);
     EXPECT_EQ(readFile(prefs), kept);
+}
+
+}  // namespace
+}  // namespace player
+
+namespace player {
+namespace {
+
+/// Casts the main camera's ray under each new touch, as the activities do, and notes the hit.
+class Picker : public eng::Script {
+  public:
+    std::string picked;
+    int moves = 0;
+    void update() override {
+        if (input().touchCount() == 0) return;
+        const eng::Touch& t = input().getTouch(0);
+        if (t.phase == eng::TouchPhase::Moved) ++moves;
+        if (t.phase != eng::TouchPhase::Began) return;
+        const eng::Camera* camera = eng::Camera::main(runtime());
+        auto* physics = runtime().findModule<eng::Physics>();
+        if (!camera || !physics) return;
+        auto hit = physics->raycast(camera->screenPointToRay(t.position));
+        picked = hit ? hit->collider->gameObject().name() : "(nothing)";
+    }
+};
+
+class AimSteps : public ScriptRunnerTest {
+  protected:
+    void SetUp() override {
+        ScriptRunnerTest::SetUp();
+        types_.add<Picker, eng::Script>("Picker")
+            .field("picked", &Picker::picked)
+            .field("moves", &Picker::moves);
+        writeFile(assets() / "scenes" / "aim.json", R"({"name": "aim", "objects": [
+            {"name": "Eye", "tag": "MainCamera", "position": [0, 0, -10],
+             "components": [{"type": "Camera", "fieldOfView": 60}]},
+            {"name": "Cube", "position": [1, 0, 0],
+             "components": [{"type": "BoxCollider"}, {"type": "Picker"}]},
+            {"name": "Far", "position": [500, 0, 0], "components": [{"type": "BoxCollider"}]},
+            {"name": "Hidden", "active": false, "components": [{"type": "BoxCollider"}]},
+            {"name": "Probe", "components": [{"type": "InputProbe"}]},
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                {"name": "Go", "components": [
+                    {"type": "UIRect", "anchorMin": [0.5, 0.1], "anchorMax": [0.5, 0.1],
+                     "sizeDelta": [300, 120]},
+                    {"type": "Image", "color": "#ff8fc8"},
+                    {"type": "Button", "onClickTargets": ["/Probe:InputProbe"],
+                     "onClickMethods": ["note"], "onClickArgs": ["clicked"]}]}]}]})");
+    }
+};
+
+TEST_F(AimSteps, TapsAndClicksLandOnWhatTheyAimAt) {
+    Played p = play(script(R"(
+        {"tap": "Cube"},
+        {"expect": {"path": "/Cube:Picker", "field": "picked", "equals": "Cube"}},
+        {"click": "/Canvas/Go"},
+        {"expect": {"path": "/Probe:InputProbe", "field": "noted", "equals": "clicked"}},
+        {"drag": "Cube", "to": "/Canvas/Go", "frames": 10},
+        {"expect": {"path": "/Cube:Picker", "field": "moves", "equals": 10}},
+        {"hold": "Cube", "frames": 5},
+        {"expect": {"path": "/Probe:InputProbe", "field": "touchPhase", "equals": 3}})",
+                           "aim"));
+    EXPECT_EQ(p.report.exitCode, kExitPassed) << p.report.message;
+}
+
+TEST_F(AimSteps, TargetsThatCannotBeAimedAtFailTheStep) {
+    struct Case {
+        const char* step;
+        const char* mustMention;
+    };
+    const Case cases[] = {
+        {R"({"tap": "Nowhere"})", "no object \"Nowhere\""},
+        {R"({"tap": "/Hidden"})", "inactive"},
+        {R"({"press": "Far"})", "off screen"},
+        {R"({"drag": "Cube", "to": "Far", "seconds": 0.1})", "off screen"},
+    };
+    for (const auto& c : cases) {
+        Played p = play(script(c.step, "aim"));
+        EXPECT_EQ(p.report.exitCode, kExitStepFailed) << c.step;
+        EXPECT_NE(p.report.message.find(c.mustMention), std::string::npos)
+            << c.step << ": " << p.report.message;
+    }
+    Played p = play(script(R"({"hold": "Cube"})", "aim"));
+    EXPECT_EQ(p.report.exitCode, kExitMalformed) << "a hold needs its length";
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/trigonometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace eng {
+
+void ParticleSystem::play() {
+    rng_.seed(static_cast<std::uint32_t>(seed));
+    playing_ = true;
+    cycleTime_ = 0.0f;
+    emitDebt_ = 0.0f;
+    emit(burst);
+}
+
+void ParticleSystem::stop() {
+    playing_ = false;
+}
+
+void ParticleSystem::clear() {
+    playing_ = false;
+    particles_.clear();
+}
+
+void ParticleSystem::onEnable() {
+    if (playOnAwake) play();
+}
+
+void ParticleSystem::onDisable() {
+    clear();
+}
+
+void ParticleSystem::update() {
+    simulate(runtime().time().deltaTime);
+}
+
+void ParticleSystem::emit(int count) {
+    for (int i = 0; i < count; ++i) spawn();
+}
+
+void ParticleSystem::spawn() {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    // A direction inside the cone about local +Z, uniform over the cap's area.
+    const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.0f, 180.0f)));
+    const float z = 1.0f - unit(rng_) * (1.0f - cosMax);
+    const float around = unit(rng_) * 6.2831853f;
+    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    const glm::vec3 local(r * std::cos(around), r * std::sin(around), z);
+    Particle p;
+    p.position = transform().position();
+    p.velocity = transform().rotation() * local * speed;
+    p.color = startColor;
+    p.size = startSize;
+    p.lifetime = std::max(lifetime, 1e-3f);
+    if (static_cast<int>(particles_.size()) >= std::max(maxParticles, 0)) {
+        if (particles_.empty()) return;
+        particles_.erase(particles_.begin());
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::simulate(float dt) {
+    if (dt <= 0.0f) return;
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.velocity.y -= gravity * dt;
+        p.position += p.velocity * dt;
+        p.color.a = startColor.a * std::max(0.0f, 1.0f - p.age / p.lifetime);
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!playing_) return;
+    float emitTime = dt;
+    if (!loop && cycleTime_ + dt >= duration) {
+        emitTime = std::max(0.0f, duration - cycleTime_);
+        playing_ = false;
+    }
+    cycleTime_ += dt;
+    if (loop && duration > 0) cycleTime_ = std::fmod(cycleTime_, duration);
+    emitDebt_ += std::max(rate, 0.0f) * emitTime;
+    const int count = static_cast<int>(emitDebt_);
+    emitDebt_ -= static_cast<float>(count);
+    emit(count);
+}
+
+}  // namespace eng

@@ -1,0 +1,70 @@
+// ParticleSystem: a small CPU emitter (sparkles, bubbles, slime drops). Particles live in world
+// space as a list a renderer draws as coloured points or quads.
+#pragma once
+
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <random>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Value.h"
+
+namespace eng {
+
+struct Particle {
+    glm::vec3 position{0.0f};  ///< world units
+    glm::vec3 velocity{0.0f};  ///< world units per second
+    Color color;
+    float size = 0.1f;      ///< world units across
+    float age = 0.0f;       ///< seconds lived
+    float lifetime = 1.0f;  ///< seconds it lives
+};
+
+class ParticleSystem : public Component {
+  public:
+    bool playOnAwake = true;  ///< starts when enabled
+    bool loop = true;         ///< emits again after each duration
+    float duration = 1.0f;    ///< seconds of one emission cycle, above 0
+    float rate = 10.0f;       ///< particles per second, 0..10000
+    int burst = 0;            ///< particles emitted at once when play() starts, 0..10000
+    float lifetime = 1.0f;    ///< seconds each particle lives, above 0
+    float speed = 1.0f;       ///< units per second at birth
+    float startSize = 0.1f;   ///< units across
+    Color startColor;         ///< colour at birth; fades to transparent over the lifetime
+    float gravity = 0.0f;     ///< units per second squared, pulling along world -Y
+    float coneAngle = 25.0f;  ///< degrees of spread about the object's +Z
+    int maxParticles = 1000;  ///< oldest are dropped beyond this
+    int seed = 1;             ///< same seed, same particles
+
+    /// Starts emitting from the beginning of a cycle.
+    void play();
+    /// Stops emitting; particles in the air live out their lifetime.
+    void stop();
+    /// Stops and removes every particle.
+    void clear();
+    /// Emitting now.
+    bool isPlaying() const { return playing_; }
+    /// Emitting or with particles still in the air.
+    bool isAlive() const { return playing_ || !particles_.empty(); }
+    /// Emits `count` particles at once.
+    void emit(int count);
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    /// Advances the simulation by `dt` seconds (update() calls it with the frame's deltaTime).
+    void simulate(float dt);
+
+    void onEnable() override;
+    void onDisable() override;
+    void update() override;
+
+  private:
+    void spawn();
+    std::vector<Particle> particles_;
+    std::mt19937 rng_{1};
+    bool playing_ = false;
+    float cycleTime_ = 0.0f;
+    float emitDebt_ = 0.0f;  ///< fractional particles owed by the rate
+};
+
+}  // namespace eng

@@ -1,0 +1,100 @@
+#include "engine/render/RegisterRender.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Reflect.h"
+#include "engine/data/FileSceneProvider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/EnumField.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+void registerRender(TypeRegistry& registry) {
+    registry.addAsset<Mesh>("Mesh");
+    registry.addAsset<Material>("Material");
+    registry.addAsset<Texture>("Texture");
+    registry.addAsset<Sprite, Texture>("Sprite");
+
+    registry.add<MeshFilter, Component>("MeshFilter").field("mesh", &MeshFilter::mesh);
+
+    auto renderer = registry.add<Renderer, Component>("Renderer");
+    renderer.field("sharedMaterials", &Renderer::sharedMaterials);
+    // What the renderer draws now (its own copies included), for dumps and expectations.
+    render::readOnlyField(renderer, "materialColors", FieldType{ValueKind::List, ValueKind::Color},
+                          [](const Renderer& r) {
+                              Value::List colors;
+                              for (const auto& m : r.sharedMaterials) {
+                                  colors.emplace_back(m ? m->color : Color{0, 0, 0, 0});
+                              }
+                              return Value(std::move(colors));
+                          });
+    registry.add<MeshRenderer, Renderer>("MeshRenderer");
+    registry.add<SkinnedMeshRenderer, Renderer>("SkinnedMeshRenderer")
+        .field("sharedMesh", &SkinnedMeshRenderer::sharedMesh)
+        .field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights);
+
+    registry.add<Camera, Component>("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("depth", &Camera::depth);
+
+    auto light = registry.add<Light, Component>("Light");
+    render::enumField(light, "type", &Light::type,
+                      render::EnumNames<Light::Type>{{Light::Type::Directional, "directional"},
+                                                     {Light::Type::Point, "point"}});
+    light.field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range);
+
+    auto particles = registry.add<ParticleSystem, Component>("ParticleSystem");
+    particles.field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("loop", &ParticleSystem::loop)
+        .field("duration", &ParticleSystem::duration)
+        .field("rate", &ParticleSystem::rate)
+        .field("burst", &ParticleSystem::burst)
+        .field("lifetime", &ParticleSystem::lifetime)
+        .field("speed", &ParticleSystem::speed)
+        .field("startSize", &ParticleSystem::startSize)
+        .field("startColor", &ParticleSystem::startColor)
+        .field("gravity", &ParticleSystem::gravity)
+        .field("coneAngle", &ParticleSystem::coneAngle)
+        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("seed", &ParticleSystem::seed)
+        .method("play", &ParticleSystem::play)
+        .method("stop", &ParticleSystem::stop)
+        .method("clear", &ParticleSystem::clear);
+    render::readOnlyField(particles, "playing", FieldType{ValueKind::Bool},
+                          [](const ParticleSystem& p) { return Value(p.isPlaying()); });
+    render::readOnlyField(particles, "particleCount", FieldType{ValueKind::Int},
+                          [](const ParticleSystem& p) { return Value(int(p.particles().size())); });
+}
+
+void addRenderAudioAssetLoaders(data::FileSceneProvider& provider) {
+    using Made = Result<std::shared_ptr<Asset>>;
+    auto lift = [](auto result) -> Made {
+        if (!result) return Error{result.error()};
+        return std::shared_ptr<Asset>(std::move(result.value()));
+    };
+    provider.addAssetLoader("Mesh", [lift](const nlohmann::json& d, const std::string& where) {
+        return lift(meshFromDescription(d, where));
+    });
+    provider.addAssetLoader("Material", [lift](const nlohmann::json& d, const std::string& where) {
+        return lift(materialFromDescription(d, where));
+    });
+    provider.addAssetLoader("Texture", [lift](const nlohmann::json& d, const std::string& where) {
+        return lift(textureFromDescription(d, where, false));
+    });
+    provider.addAssetLoader("Sprite", [lift](const nlohmann::json& d, const std::string& where) {
+        return lift(textureFromDescription(d, where, true));
+    });
+    provider.addAssetLoader("AudioClip", [lift](const nlohmann::json& d, const std::string& where) {
+        return lift(audioClipFromDescription(d, where));
+    });
+}
+
+}  // namespace eng

@@ -1,0 +1,152 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/render/AssetDesc.h"
+
+namespace eng {
+
+namespace {
+
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+Color mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+/// Coverage of a pixel by a shape from its signed distance in pixels: a one-pixel soft edge,
+/// so round things do not look jagged on a phone.
+float coverage(float signedDistance) {
+    return std::clamp(0.5f - signedDistance, 0.0f, 1.0f);
+}
+
+/// Signed distance to a rounded rectangle centred at the origin.
+float roundedRectDistance(glm::vec2 p, glm::vec2 half, float radius) {
+    const glm::vec2 q = glm::abs(p) - (half - radius);
+    return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height)
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
+
+Color Texture::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f,
+            pixels_[i + 3] / 255.0f};
+}
+
+void Texture::setPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
+    pixels_[i] = toByte(c.r);
+    pixels_[i + 1] = toByte(c.g);
+    pixels_[i + 2] = toByte(c.b);
+    pixels_[i + 3] = toByte(c.a);
+    ++revision_;
+}
+
+Result<std::shared_ptr<Texture>> textureFromDescription(const nlohmann::json& desc,
+                                                        const std::string& where, bool asSprite) {
+    render::AssetDesc d(desc, where);
+    const std::string kind = d.choice(
+        "kind", "solid", {"solid", "gradient", "rounded-rect", "circle", "stripes", "dots"});
+    const int w = d.integer("width", 64, 1, 4096), h = d.integer("height", 64, 1, 4096);
+    const Color color = d.color("color", {1, 1, 1, 1});
+    const Color clear{color.r, color.g, color.b, 0.0f};
+    std::shared_ptr<Texture> tex =
+        asSprite ? std::make_shared<Sprite>(w, h) : std::make_shared<Texture>(w, h);
+    if (asSprite) {
+        auto& s = static_cast<Sprite&>(*tex);
+        s.pivot = d.vec2("pivot", {0.5f, 0.5f}, 0.0f, 1.0f);
+        if (d.has("border")) {
+            const auto* b = d.list("border");
+            if (b && b->size() == 4 && std::all_of(b->begin(), b->end(), [](const auto& e) {
+                    return e.is_number() && e.template get<float>() >= 0;
+                })) {
+                s.border = {(*b)[0].get<float>(), (*b)[1].get<float>(), (*b)[2].get<float>(),
+                            (*b)[3].get<float>()};
+            } else if (b) {
+                d.fail("border", "expected [left, bottom, right, top] in pixels, each 0 or more");
+            }
+        }
+    }
+    const glm::vec2 size{static_cast<float>(w), static_cast<float>(h)};
+    const glm::vec2 centre = size * 0.5f;
+    // Each kind is a function from a pixel centre to a colour.
+    std::function<Color(glm::vec2)> paint;
+    if (kind == "solid") {
+        paint = [color](glm::vec2) { return color; };
+    } else if (kind == "gradient") {
+        const Color to =
+            d.color("color2", {color.r * 0.6f, color.g * 0.6f, color.b * 0.6f, color.a});
+        const std::string dir =
+            d.choice("direction", "vertical", {"vertical", "horizontal", "radial"});
+        paint = [=](glm::vec2 p) {
+            float t = dir == "vertical"     ? p.y / size.y
+                      : dir == "horizontal" ? p.x / size.x
+                                            : glm::length((p - centre) / centre);
+            return mix(color, to, std::clamp(t, 0.0f, 1.0f));
+        };
+    } else if (kind == "rounded-rect") {
+        const float maxRadius = std::min(w, h) * 0.5f;
+        const float radius = d.number("radius", maxRadius * 0.5f, 0.0f, maxRadius);
+        const float border = d.number("border", 0.0f, 0.0f, maxRadius);
+        const Color borderColor = d.color("borderColor", {0, 0, 0, 1});
+        const Color back = d.color("background", clear);
+        paint = [=](glm::vec2 p) {
+            const float dist = roundedRectDistance(p - centre, centre, radius);
+            Color inside = color;
+            if (border > 0) inside = mix(color, borderColor, 1.0f - coverage(dist + border));
+            return mix(back, inside, coverage(dist));
+        };
+    } else if (kind == "circle") {
+        const Color back = d.color("background", clear);
+        const float radius = std::min(w, h) * 0.5f;
+        paint = [=](glm::vec2 p) {
+            return mix(back, color, coverage(glm::length(p - centre) - radius));
+        };
+    } else if (kind == "stripes") {
+        const Color other = d.color("color2", {1, 1, 1, 1});
+        const float width = d.number("stripeWidth", 8.0f, 1.0f, 4096.0f);
+        const float angle = glm::radians(d.number("angle", 45.0f, -360.0f, 360.0f));
+        const glm::vec2 across(std::cos(angle), std::sin(angle));
+        paint = [=](glm::vec2 p) {
+            // Distance to the nearest stripe boundary gives the same soft edge as the shapes.
+            const float u = glm::dot(p, across) / width;
+            const float f = u - std::floor(u);
+            const float edge = std::min(f, 1.0f - f) * width;
+            const bool first = static_cast<long>(std::floor(u)) % 2 == 0;
+            const float own = 0.5f + 0.5f * std::clamp(edge, 0.0f, 1.0f);
+            return first ? mix(other, color, own) : mix(color, other, own);
+        };
+    } else {
+        const Color back = d.color("background", clear);
+        const float spacing = d.number("spacing", 16.0f, 2.0f, 4096.0f);
+        const float radius = d.number("dotRadius", 4.0f, 0.5f, spacing * 0.5f);
+        paint = [=](glm::vec2 p) {
+            const glm::vec2 cell = p / spacing;
+            const glm::vec2 local = (cell - glm::floor(cell) - 0.5f) * spacing;
+            return mix(back, color, coverage(glm::length(local) - radius));
+        };
+    }
+    if (auto st = d.finish(); !st) return Error{st.error()};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) tex->setPixel(x, y, paint({float(x) + 0.5f, float(y) + 0.5f}));
+    }
+    return tex;
+}
+
+}  // namespace eng

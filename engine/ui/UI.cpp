@@ -1,0 +1,209 @@
+#include "engine/ui/UI.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/EnumField.h"
+#include "engine/ui/Graphic.h"
+
+namespace eng {
+
+namespace {
+
+bool takesTouches(const GameObject& object) {
+    for (const auto& c : object.components()) {
+        if (!c->enabled()) continue;
+        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget) return true;
+        if (dynamic_cast<const Selectable*>(c.get())) return true;
+    }
+    return false;
+}
+
+/// Open drop-downs draw their rows over everything, so they are asked first.
+std::vector<Dropdown*> openDropdowns(const Runtime& runtime) {
+    std::vector<Dropdown*> open;
+    for (Dropdown* d : runtime.findObjectsOfType<Dropdown>()) {
+        if (d->expanded() && d->isActiveAndEnabled()) open.push_back(d);
+    }
+    return open;
+}
+
+}  // namespace
+
+GameObject* UI::raycast(glm::vec2 px) const {
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : runtime_.findObjectsOfType<Canvas>()) {
+        if (c->isActiveAndEnabled()) canvases.push_back(c);
+    }
+    // Draw order: by sorting order, then scene order; inside a canvas parents before
+    // children and earlier siblings before later ones. The last hit in that order is on top.
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    GameObject* top = nullptr;
+    std::function<void(GameObject&)> walk = [&](GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        const UIRect* rect = object.getComponent<UIRect>();
+        if (rect && takesTouches(object) && rect->screenRect().contains(px)) top = &object;
+        for (Transform* child : object.transform().children()) walk(child->gameObject());
+    };
+    for (Canvas* c : canvases) walk(c->gameObject());
+    return top;
+}
+
+Selectable* UI::selectableAt(glm::vec2 px) const {
+    for (GameObject* o = raycast(px); o;
+         o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+        for (Selectable* s : o->getComponents<Selectable>()) {
+            if (s->enabled()) return s;
+        }
+        if (o->getComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+void UI::uiEvents() {
+    const auto touches = runtime_.input().touches();
+    // A copy: bound methods may load scenes or touch input state.
+    const std::vector<Touch> frame(touches.begin(), touches.end());
+    for (const Touch& t : frame) {
+        switch (t.phase) {
+            case TouchPhase::Began:
+                began(t);
+                break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                moved(t);
+                break;
+            case TouchPhase::Ended:
+            case TouchPhase::Canceled:
+                ended(t);
+                break;
+        }
+    }
+}
+
+void UI::began(const Touch& touch) {
+    presses_.erase(touch.fingerId);
+    const auto open = openDropdowns(runtime_);
+    if (!open.empty()) {
+        for (Dropdown* d : open) {
+            for (int i = 0; i < static_cast<int>(d->options.size()); ++i) {
+                if (d->optionRect(i).contains(touch.position)) {
+                    presses_[touch.fingerId] = {Ref<Selectable>(d), i};
+                    return;
+                }
+            }
+        }
+        // A touch beside an open list closes it and goes no further, as on phones.
+        for (Dropdown* d : open) d->setExpanded(false);
+        return;
+    }
+    Selectable* s = selectableAt(touch.position);
+    if (!s || !s->interactable) return;
+    presses_[touch.fingerId] = {Ref<Selectable>(s), -1};
+    s->pressed_ = true;
+    s->pointerDown();
+}
+
+void UI::moved(const Touch& touch) {
+    auto it = presses_.find(touch.fingerId);
+    if (it == presses_.end() || it->second.option >= 0) return;
+    if (Selectable* s = it->second.target.get()) s->pressed_ = selectableAt(touch.position) == s;
+}
+
+void UI::ended(const Touch& touch) {
+    auto it = presses_.find(touch.fingerId);
+    if (it == presses_.end()) return;
+    const Press press = it->second;
+    presses_.erase(it);
+    Selectable* s = press.target.get();
+    if (!s) return;
+    if (press.option >= 0) {
+        auto* d = static_cast<Dropdown*>(s);
+        if (touch.phase == TouchPhase::Ended &&
+            d->optionRect(press.option).contains(touch.position)) {
+            d->setExpanded(false);
+            d->setValue(press.option);
+        }
+        return;
+    }
+    s->pressed_ = false;
+    s->pointerUp();
+    // The up binding may have destroyed, disabled or moved the element: ask again.
+    s = press.target.get();
+    if (!s || touch.phase != TouchPhase::Ended || !s->interactable || !s->isActiveAndEnabled())
+        return;
+    if (selectableAt(touch.position) == s) s->click();
+}
+
+void registerUi(TypeRegistry& registry) {
+    registry.add<Canvas, Component>("Canvas").field("sortingOrder", &Canvas::sortingOrder);
+    registry.add<UIRect, Component>("UIRect")
+        .field("anchorMin", &UIRect::anchorMin)
+        .field("anchorMax", &UIRect::anchorMax)
+        .field("pivot", &UIRect::pivot)
+        .field("anchoredPosition", &UIRect::anchoredPosition)
+        .field("sizeDelta", &UIRect::sizeDelta);
+
+    registry.add<Graphic, Component>("Graphic")
+        .field("color", &Graphic::color)
+        .field("raycastTarget", &Graphic::raycastTarget);
+    auto image = registry.add<Image, Graphic>("Image");
+    image.field("sprite", &Image::sprite);
+    render::enumField(image, "imageType", &Image::imageType,
+                      render::EnumNames<Image::Type>{{Image::Type::Simple, "simple"},
+                                                     {Image::Type::Sliced, "sliced"},
+                                                     {Image::Type::Filled, "filled"}});
+    render::enumField(
+        image, "fillMethod", &Image::fillMethod,
+        render::EnumNames<Image::FillMethod>{{Image::FillMethod::Horizontal, "horizontal"},
+                                             {Image::FillMethod::Vertical, "vertical"},
+                                             {Image::FillMethod::Radial, "radial"}});
+    render::accessorField<Image, float>(
+        image, "fillAmount", [](const Image& i) { return i.fillAmount(); },
+        [](Image& i, float v) { i.setFillAmount(v); });
+    image.field("fillClockwise", &Image::fillClockwise)
+        .field("preserveAspect", &Image::preserveAspect);
+
+    using A = Text::Alignment;
+    auto text = registry.add<Text, Graphic>("Text");
+    text.field("text", &Text::text).field("fontSize", &Text::fontSize).field("font", &Text::font);
+    render::enumField(text, "alignment", &Text::alignment,
+                      render::EnumNames<A>{{A::UpperLeft, "upperLeft"},
+                                           {A::UpperCenter, "upperCenter"},
+                                           {A::UpperRight, "upperRight"},
+                                           {A::MiddleLeft, "middleLeft"},
+                                           {A::MiddleCenter, "middleCenter"},
+                                           {A::MiddleRight, "middleRight"},
+                                           {A::LowerLeft, "lowerLeft"},
+                                           {A::LowerCenter, "lowerCenter"},
+                                           {A::LowerRight, "lowerRight"}});
+
+    auto selectable = registry.add<Selectable, Component>("Selectable");
+    selectable.field("interactable", &Selectable::interactable)
+        .field("normalColor", &Selectable::normalColor)
+        .field("pressedColor", &Selectable::pressedColor)
+        .field("disabledColor", &Selectable::disabledColor);
+    render::readOnlyField(selectable, "pressed", FieldType{ValueKind::Bool},
+                          [](const Selectable& s) { return Value(s.pressed()); });
+
+    auto button = registry.add<Button, Selectable>("Button");
+    eventFields(button, "onPointerDown", &Button::onPointerDown, true);
+    eventFields(button, "onPointerUp", &Button::onPointerUp, true);
+    eventFields(button, "onClick", &Button::onClick, true);
+    button.method("click", &Button::click);
+
+    auto dropdown = registry.add<Dropdown, Selectable>("Dropdown");
+    dropdown.field("options", &Dropdown::options).field("itemHeight", &Dropdown::itemHeight);
+    render::accessorField<Dropdown, int>(
+        dropdown, "value", [](const Dropdown& d) { return d.value(); },
+        [](Dropdown& d, int v) { d.setValueWithoutNotify(v); });
+    eventFields(dropdown, "onValueChanged", &Dropdown::onValueChanged, false);
+    dropdown.method("setValue", &Dropdown::setValue);
+    render::readOnlyField(dropdown, "expanded", FieldType{ValueKind::Bool},
+                          [](const Dropdown& d) { return Value(d.expanded()); });
+}
+
+}  // namespace eng

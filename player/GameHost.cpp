@@ -1,0 +1,58 @@
+#include "player/GameHost.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/UI.h"
+#include "player/Registration.h"
+
+namespace player {
+
+GameHost::GameHost(eng::TypeRegistry& types, const std::filesystem::path& assetsDir,
+                   eng::AudioOutput* audioOutput)
+    : provider_(types, assetsDir), physics_(std::make_unique<eng::Physics>()) {
+    addAssetLoaders(provider_);
+    if (!audioOutput) {
+        silent_ = std::make_unique<eng::SilentAudioOutput>();
+        audioOutput = silent_.get();
+    }
+    runtime_ = std::make_unique<eng::Runtime>(types);
+    runtime_->setSceneProvider(&provider_);
+    runtime_->resources().setProvider(&provider_);
+    // Mesh colliders without a mesh of their own take the one the object draws.
+    physics_->setMeshSource([](const eng::GameObject& object, std::vector<glm::vec3>& vertices,
+                               std::vector<unsigned>& indices) {
+        const auto* filter = object.getComponent<eng::MeshFilter>();
+        if (!filter || !filter->mesh) return false;
+        vertices = filter->mesh->vertices();
+        indices.assign(filter->mesh->triangles().begin(), filter->mesh->triangles().end());
+        return !indices.empty();
+    });
+    ui_ = std::make_unique<eng::UI>(*runtime_);
+    tweens_ = std::make_unique<eng::Tweens>(*runtime_);
+    audio_ = std::make_unique<eng::Audio>(*runtime_, *audioOutput);
+    // Frame order: physics in the fixed steps, UI events before updates, tweens after
+    // routines, then audio playback advances with the frame.
+    runtime_->addModule(*physics_);
+    runtime_->addModule(*ui_);
+    runtime_->addModule(*tweens_);
+    runtime_->addModule(*audio_);
+}
+
+GameHost::~GameHost() {
+    runtime_->shutdown();
+    runtime_->removeModule(*audio_);
+    runtime_->removeModule(*tweens_);
+    runtime_->removeModule(*ui_);
+    runtime_->removeModule(*physics_);
+    audio_.reset();
+    tweens_.reset();
+    ui_.reset();
+    runtime_.reset();
+    physics_.reset();
+}
+
+}  // namespace player
