@@ -40,10 +40,14 @@ GameHost::GameHost(eng::TypeRegistry& types, const std::filesystem::path& assets
     runtime_->addModule(*ui_);
     runtime_->addModule(*tweens_);
     runtime_->addModule(*audio_);
+    kits_ = std::make_unique<kits::Kits>();
+    kits_->attach(*runtime_);
 }
 
 GameHost::~GameHost() {
     runtime_->shutdown();
+    kits_->detach();
+    kits_.reset();
     runtime_->removeModule(*audio_);
     runtime_->removeModule(*tweens_);
     runtime_->removeModule(*ui_);

@@ -8,6 +8,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/data/FileSceneProvider.h"
+#include "kits/Kits.h"
 
 namespace eng {
 class Physics;
@@ -36,6 +37,8 @@ class GameHost {
     eng::Physics& physics() { return *physics_; }
     eng::Tweens& tweens() { return *tweens_; }
     eng::UI& ui() { return *ui_; }
+    /// The platform kits (ads, consent, haptics), simulated unless a front end says otherwise.
+    kits::Kits& kits() { return *kits_; }
 
   private:
     eng::data::FileSceneProvider provider_;
@@ -45,6 +48,7 @@ class GameHost {
     std::unique_ptr<eng::UI> ui_;
     std::unique_ptr<eng::Tweens> tweens_;
     std::unique_ptr<eng::Audio> audio_;
+    std::unique_ptr<kits::Kits> kits_;
 };
 
 }  // namespace player

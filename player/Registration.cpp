@@ -7,6 +7,7 @@
 #include "engine/render/RegisterRender.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UI.h"
+#include "game/registerGame.h"
 #include "player/ExampleScripts.h"
 
 namespace player {
@@ -18,6 +19,7 @@ void registerAll(eng::TypeRegistry& types) {
     eng::registerAudio(types);
     eng::registerUi(types);  // UI images refer to the render layer's sprites
     eng::registerTweens(types);
+    game::registerGame(types);
     registerExampleScripts(types);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/data/FileSceneProvider.h"
 #include "player/Dump.h"
 #include "player/GameHost.h"
+#include "kits/Kits.h"
 #include "player/Registration.h"
 
 namespace player {
@@ -99,7 +100,8 @@ eng::Result<InputScript> parseScript(const std::string& label, const std::string
     };
     if (!doc.is_object()) return fail("", "expected an object at the top, found " + describe(doc));
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        static const std::set<std::string> known = {"start", "dt", "screen", "prefs", "steps"};
+        static const std::set<std::string> known = {"start", "dt",    "screen",
+                                                    "prefs", "kits", "steps"};
         if (!known.contains(it.key())) return fail("", "unknown field \"" + it.key() + "\"");
     }
 
@@ -136,6 +138,13 @@ eng::Result<InputScript> parseScript(const std::string& label, const std::string
             if (!v) return fail("field \"prefs\", key \"" + it.key() + "\": ", v.error());
             script.prefs.emplace_back(it.key(), std::move(v.value()));
         }
+    }
+
+    if (doc.contains("kits")) {
+        // Checked on a spare set of kits, so a bad setting is refused before anything runs.
+        kits::Kits spare;
+        if (auto s = spare.configure(doc["kits"]); !s) return fail("field \"kits\": ", s.error());
+        script.kits = doc["kits"];
     }
 
     if (!doc.contains("steps")) return fail("", "field \"steps\" (a list of steps) is missing");
@@ -210,6 +219,7 @@ RunReport ScriptRunner::run(const InputScript& script) {
     }
     if (options_.logToStderr) runtime.log().addSink(eng::Log::stderrSink());
 
+    (void)host.kits().configure(script.kits);  // checked when the script was read
     if (!options_.prefsFile.empty()) runtime.prefs().open(options_.prefsFile);
     for (const auto& [key, value] : script.prefs) {
         std::visit(

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <variant>
@@ -40,6 +41,7 @@ struct InputScript {
     float dt = 0.0166667f;
     glm::vec2 screen{1080.0f, 1920.0f};
     std::vector<std::pair<std::string, PrefValue>> prefs;  ///< written before the start scene
+    nlohmann::json kits = nlohmann::json::object();        ///< kit settings, applied first
     std::vector<Entry> steps;
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/data/ValueJson.h"
+#include "kits/Kits.h"
 #include "player/AimSteps.h"
 
 namespace player {
@@ -475,6 +476,17 @@ StepResult parseExpect(const json& step) {
     });
 }
 
+StepResult parseKits(const json& step) {
+    if (auto s = onlyKeys(step, {"kits"}); !s) return Error{s.error()};
+    kits::Kits spare;
+    if (auto s = spare.configure(step["kits"]); !s) return Error{"field \"kits\": " + s.error()};
+    return action([settings = step["kits"]](StepContext& run) -> Status {
+        kits::Kits* kits = kits::Kits::find(run.runtime());
+        if (!kits) return Error{"this run has no kits"};
+        return kits->configure(settings);
+    });
+}
+
 }  // namespace
 
 const std::map<std::string, StepParser, std::less<>>& stepTable() {
@@ -483,7 +495,7 @@ const std::map<std::string, StepParser, std::less<>>& stepTable() {
             {"wait", parseWait},     {"frames", parseFrames}, {"touch", parseTouch},
             {"mouse", parseMouse},   {"key", parseKey},       {"axis", parseAxis},
             {"call", parseCall},     {"set", parseSet},       {"until", parseUntil},
-            {"expect", parseExpect},
+            {"expect", parseExpect}, {"kits", parseKits},
         };
         addAimSteps(t);
         return t;

@@ -1,0 +1,8 @@
+#include "engine/core/Reflect.h"
+#include "game/registerGame.h"
+
+namespace game {
+
+void registerRollSlime(eng::TypeRegistry& types) { (void)types; }
+
+}  // namespace game
