@@ -1,1 +1,0 @@
-// Keeps the kits library non-empty until its first kit source lands.
