@@ -414,7 +414,8 @@ TEST_F(ScriptRunnerTest, TheDumpHoldsStaticsObjectsAndFields) {
     const json& dump = *run.dump;
     EXPECT_EQ(dump["scene"], "example");
     EXPECT_EQ(dump["frame"], 36);
-    EXPECT_EQ(dump["statics"], json({{"Blinker.blinks", 1}}));
+    // Every registered static is there; the game's own are checked by the game's tests.
+    EXPECT_EQ(dump["statics"]["Blinker.blinks"], 1);
 
     const json lamp = run.object("/Lamp");
     ASSERT_FALSE(lamp.is_null());
