@@ -44,7 +44,7 @@ void registerRender(TypeRegistry& registry) {
         .field("depth", &Camera::depth);
 
     auto light = registry.add<Light, Component>("Light");
-    render::enumField(light, "type", &Light::type,
+    render::enumField(light, "lightType", &Light::type,
                       render::EnumNames<Light::Type>{{Light::Type::Directional, "directional"},
                                                      {Light::Type::Point, "point"}});
     light.field("color", &Light::color)

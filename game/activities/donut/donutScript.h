@@ -1,0 +1,14 @@
+// donutScript: the donut makeup slime activity. For now only the state the cream machine
+// shares with it; the activity itself grows here.
+#pragma once
+
+#include "engine/core/Script.h"
+
+namespace game {
+
+class donutScript : public eng::Script {
+  public:
+    static inline bool creamDone = false;  ///< a cream pass has finished and is not acted on yet
+};
+
+}  // namespace game

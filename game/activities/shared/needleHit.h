@@ -1,0 +1,14 @@
+// needleHit: the needle's touch trigger. For now only the count of popped parts the donut
+// activity polls; the trigger itself grows here.
+#pragma once
+
+#include "engine/core/Script.h"
+
+namespace game {
+
+class needleHit : public eng::Script {
+  public:
+    static inline int countParts = 0;  ///< parts popped since the donut activity last reset it
+};
+
+}  // namespace game

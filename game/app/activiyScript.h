@@ -1,0 +1,16 @@
+// activiyScript: the buttons of an activity's closing panel. Marks the slime as made and
+// moves on to the follow-on scene.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Script.h"
+
+namespace game {
+
+class activiyScript : public eng::Script {
+  public:
+    void selectScene(std::string scene);
+};
+
+}  // namespace game
