@@ -66,14 +66,20 @@ eng::Result<InputScript::Entry> parseStep(const json& step, const std::string& p
 /// The run as the steps see it.
 class RunContext final : public StepContext {
   public:
-    RunContext(eng::Runtime& runtime, float dt) : runtime_(runtime), dt_(dt) {}
+    RunContext(eng::Runtime& runtime, float dt, const Shooter& shooter)
+        : runtime_(runtime), dt_(dt), shooter_(shooter) {}
     eng::Runtime& runtime() override { return runtime_; }
     float dt() const override { return dt_; }
     void frame() override { runtime_.step(dt_); }
+    eng::Status shot(const std::filesystem::path& file) override {
+        if (!shooter_) return StepContext::shot(file);
+        return shooter_(runtime_, file);
+    }
 
   private:
     eng::Runtime& runtime_;
     float dt_;
+    const Shooter& shooter_;
 };
 
 /// Trace lines must be written even when a script logs bytes that are not UTF-8.
@@ -235,7 +241,7 @@ RunReport ScriptRunner::run(const InputScript& script) {
         return malformed(startWhere + "could not be loaded (see the log)");
     }
 
-    RunContext context(runtime, script.dt);
+    RunContext context(runtime, script.dt, options_.shooter);
     RunReport report;
     for (std::size_t i = 0; i < script.steps.size(); ++i) {
         const auto& entry = script.steps[i];

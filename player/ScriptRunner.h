@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 
 namespace eng {
 class TypeRegistry;
+class Runtime;
 }
 
 namespace player {
@@ -50,6 +52,10 @@ eng::Result<InputScript> parseScript(const std::string& label, const std::string
 /// Reads and checks a script file; the file's path is the label.
 eng::Result<InputScript> readScript(const std::filesystem::path& file);
 
+/// Draws the runtime's current frame into a PNG file (the shot step); the player's platform
+/// provides one, the plain runner has none.
+using Shooter = std::function<eng::Status(eng::Runtime&, const std::filesystem::path&)>;
+
 /// Where a run reads and writes; empty paths mean "none".
 struct RunOptions {
     std::filesystem::path assetsDir;  ///< holds scenes/ and resources/
@@ -57,6 +63,7 @@ struct RunOptions {
     std::filesystem::path traceFile;  ///< JSON lines of every trace event
     std::filesystem::path dumpFile;   ///< the dump, written when the steps end
     bool logToStderr = false;         ///< also print log lines to stderr
+    Shooter shooter;                  ///< what the shot step draws with; empty: it fails
 };
 
 /// How a run ended.

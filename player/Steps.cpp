@@ -487,6 +487,16 @@ StepResult parseKits(const json& step) {
     });
 }
 
+StepResult parseShot(const json& step) {
+    if (auto s = onlyKeys(step, {"shot"}); !s) return Error{s.error()};
+    auto file = needString(step, "shot");
+    if (!file) return Error{file.error()};
+    if (!file.value().ends_with(".png")) {
+        return expected("shot", "a file name ending in .png", step["shot"]);
+    }
+    return action([file = file.value()](StepContext& run) { return run.shot(file); });
+}
+
 }  // namespace
 
 const std::map<std::string, StepParser, std::less<>>& stepTable() {
@@ -495,7 +505,7 @@ const std::map<std::string, StepParser, std::less<>>& stepTable() {
             {"wait", parseWait},     {"frames", parseFrames}, {"touch", parseTouch},
             {"mouse", parseMouse},   {"key", parseKey},       {"axis", parseAxis},
             {"call", parseCall},     {"set", parseSet},       {"until", parseUntil},
-            {"expect", parseExpect}, {"kits", parseKits},
+            {"expect", parseExpect}, {"kits", parseKits},     {"shot", parseShot},
         };
         addAimSteps(t);
         return t;

@@ -3,6 +3,7 @@
 // in stepTable(). Format: docs/script-format.md.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +27,11 @@ class StepContext {
     virtual float dt() const = 0;
     /// Plays one frame of dt seconds.
     virtual void frame() = 0;
+    /// Writes a PNG of the game as it stands. A run without a renderer says so: the headless
+    /// runner links no graphics of its own, the player's platform lends it one.
+    virtual eng::Status shot(const std::filesystem::path& file) {
+        return eng::Error{"cannot write " + file.string() + ": this run has no renderer"};
+    }
 };
 
 /// A checked step, ready to play.

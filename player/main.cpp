@@ -1,13 +1,18 @@
-// The `slime` executable: one binary for every front end. Today it has the headless script
-// runner; play, shot and autoplay join it as sub-commands.
+// The `slime` executable: one binary for every front end: the window player, the headless
+// script runner and headless screenshots, each a sub-command.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Preferences.h"
 #include "engine/core/Reflect.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
+#include "player/platform/sdl/Player.h"
+#include "player/platform/sdl/Shots.h"
 
 #ifndef SLIME_DEFAULT_ASSETS
 #define SLIME_DEFAULT_ASSETS "assets"
@@ -16,7 +21,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: slime script FILE [--trace OUT] [--dump OUT] [--prefs FILE]\n";
+    "usage: slime play [--scene NAME] [--size WxH]\n"
+    "       slime script FILE [--trace OUT] [--dump OUT] [--prefs FILE]\n"
+    "       slime shot (--scene NAME | --script FILE) [--frame N | --at SECONDS] --out FILE.png\n"
+    "                  [--size WxH] [--prefs FILE]\n";
 
 int usage(const std::string& problem = {}) {
     if (!problem.empty()) std::fprintf(stderr, "slime: %s\n", problem.c_str());
@@ -54,6 +62,8 @@ int scriptCommand(int argc, char** argv) {
     }
     if (file.empty()) return usage("script needs a FILE");
 
+    // A shot step draws with the player's renderer, made only if the script asks for one.
+    options.shooter = player::platform::lazyShooter();
     eng::TypeRegistry types;
     player::registerAll(types);
     player::ScriptRunner runner(types, std::move(options));
@@ -64,11 +74,98 @@ int scriptCommand(int argc, char** argv) {
     return report.exitCode;
 }
 
+/// "540x960" as a size; nothing for anything else.
+std::optional<glm::ivec2> parseSize(std::string_view text) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    int w = 0, h = 0;
+    const auto a = std::from_chars(text.data(), text.data() + x, w);
+    const auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+    if (a.ec != std::errc() || a.ptr != text.data() + x || b.ec != std::errc() ||
+        b.ptr != text.data() + text.size() || w < 16 || h < 16 || w > 8192 || h > 8192) {
+        return std::nullopt;
+    }
+    return glm::ivec2(w, h);
+}
+
+int playCommand(int argc, char** argv) {
+    player::platform::PlayOptions options;
+    options.assetsDir = envOr("SLIME_ASSETS", SLIME_DEFAULT_ASSETS);
+    options.prefsFile = eng::Preferences::defaultPath();
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if ((arg != "--scene" && arg != "--size") || i + 1 >= argc) {
+            return usage("play: unexpected argument " + std::string(arg));
+        }
+        const std::string_view value = argv[++i];
+        if (arg == "--scene") options.scene = value;
+        if (arg == "--size") {
+            const auto size = parseSize(value);
+            if (!size) return usage("play: --size takes WxH, such as 540x960");
+            options.size = *size;
+        }
+    }
+    eng::TypeRegistry types;
+    player::registerAll(types);
+    return player::platform::play(types, options);
+}
+
+int shotCommand(int argc, char** argv) {
+    player::platform::ShotOptions options;
+    options.run.assetsDir = envOr("SLIME_ASSETS", SLIME_DEFAULT_ASSETS);
+    options.run.prefsFile = envOr("SLIME_PREFS", "");
+    options.run.logToStderr = true;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i + 1 >= argc) return usage("shot: " + std::string(arg) + " needs a value");
+        const std::string value = argv[++i];
+        if (arg == "--scene") {
+            options.scene = value;
+        } else if (arg == "--script") {
+            options.script = value;
+        } else if (arg == "--out") {
+            options.out = value;
+        } else if (arg == "--prefs") {
+            options.run.prefsFile = value;
+        } else if (arg == "--size") {
+            const auto size = parseSize(value);
+            if (!size) return usage("shot: --size takes WxH, such as 540x960");
+            options.size = *size;
+        } else if (arg == "--frame" || arg == "--at") {
+            char* end = nullptr;
+            const double n = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end || !(n >= 0)) {
+                return usage("shot: " + std::string(arg) + " takes a number of 0 or more");
+            }
+            if (arg == "--frame") options.frame = static_cast<long long>(n);
+            if (arg == "--at") options.seconds = n;
+        } else {
+            return usage("shot: unexpected argument " + std::string(arg));
+        }
+    }
+    if (options.out.empty() || options.out.extension() != ".png") {
+        return usage("shot needs --out FILE.png");
+    }
+    if (options.scene.empty() && options.script.empty()) {
+        return usage("shot needs --scene NAME or --script FILE");
+    }
+    if (options.frame && options.seconds) return usage("shot: give --frame or --at, not both");
+    eng::TypeRegistry types;
+    player::registerAll(types);
+    const player::RunReport report = player::platform::shotCommand(types, std::move(options));
+    if (report.exitCode != player::kExitPassed) {
+        std::fprintf(stderr, "slime shot: %s\n", report.message.c_str());
+    }
+    return report.exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string_view command = argc > 1 ? argv[1] : "";
     if (command == "script") return scriptCommand(argc, argv);
+    if (command == "play") return playCommand(argc, argv);
+    if (command == "shot") return shotCommand(argc, argv);
     if (command == "--help" || command == "-h") {
         std::fputs(kUsage, stdout);
         return 0;

@@ -1,0 +1,121 @@
+// The OpenGL 3.3 renderer of the engine's render and UI models: a soft gradient backdrop from
+// the main camera's colour, every active mesh renderer lit by one directional light and a sky
+// ambient (glossy wrap lighting for slime), particles as billboards, then the UI canvases and
+// the kits' overlays on top. It reads the models only; it never changes the game.
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "engine/ui/UIRect.h"
+#include "player/platform/sdl/Gl.h"
+#include "player/platform/sdl/TextCache.h"
+
+namespace eng {
+class Runtime;
+class Mesh;
+class Texture;
+class GameObject;
+class Material;
+class Renderer;
+}  // namespace eng
+
+namespace player::platform {
+
+class KitOverlays;
+struct OverlayShape;
+
+/// Where the virtual screen lands in a framebuffer: pixels, origin bottom-left.
+struct Viewport {
+    int x = 0, y = 0, width = 0, height = 0;
+
+    /// The largest rect of the virtual screen's shape centred in `framebuffer` (letter-boxed).
+    static Viewport fit(glm::ivec2 framebuffer, glm::vec2 virtualSize);
+    /// A framebuffer point (origin top-left, as windows report the mouse) in virtual-screen
+    /// pixels (origin bottom-left); points in the bars land outside 0..virtualSize.
+    glm::vec2 toVirtual(glm::vec2 framebufferPoint, int framebufferHeight,
+                        glm::vec2 virtualSize) const;
+};
+
+class GlRenderer {
+  public:
+    /// Needs a current GL 3.3 core context with its functions loaded (gl::load).
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Draws the runtime's scenes into the bound framebuffer of `framebuffer` pixels, the
+    /// virtual screen letter-boxed into `viewport`. `overlays` may be null.
+    void render(eng::Runtime& runtime, glm::ivec2 framebuffer, const Viewport& viewport,
+                const KitOverlays* overlays, double seconds);
+
+  private:
+    struct Program {
+        GLuint id = 0;
+        std::map<std::string, GLint, std::less<>> uniforms;
+        GLint at(const char* name);
+    };
+    struct GpuMesh {
+        std::weak_ptr<const eng::Mesh> mesh;
+        const void* vertexData = nullptr;  ///< tells a replaced vertex list from the uploaded one
+        std::size_t vertexCount = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLuint dynamicVao = 0, dynamicVbo = 0;  ///< for blend-shaped copies, made when needed
+        GLsizei indexCount = 0;
+    };
+    struct GpuTexture {
+        std::weak_ptr<const eng::Texture> texture;
+        std::uint64_t revision = 0;
+        GLuint id = 0;
+    };
+    /// One 2D quad of the UI pass.
+    struct Quad {
+        eng::Rect rect;
+        glm::vec2 uvMin{0.0f}, uvMax{1.0f};
+        eng::Color color;
+        eng::Color color2{0, 0, 0, 0};  ///< bottom of a gradient; alpha 0: flat
+        GLuint texture = 0;
+        float radius = 0.0f;
+        int radial = 0;  ///< 0 none, 1 clockwise, 2 anticlockwise
+        float fill = 1.0f;
+        eng::Rect shape;  ///< the rect the radius and radial fill refer to (default: rect)
+    };
+
+    void drawBackground(const eng::Color& color);
+    void drawMeshes(eng::Runtime& runtime, const glm::mat4& view, const glm::mat4& proj,
+                    const glm::vec3& eye, const eng::Color& background);
+    void drawParticles(eng::Runtime& runtime, const glm::mat4& viewProj, const glm::quat& facing);
+    void drawUi(eng::Runtime& runtime);
+    void drawUiObject(eng::GameObject& object);
+    void drawOpenDropdowns(eng::Runtime& runtime);
+    void drawOverlay(const std::vector<OverlayShape>& shapes);
+    void drawQuad(const Quad& q);
+    void drawText(const std::string& text, const eng::Rect& rect, int fontSize, int alignment,
+                  const eng::Color& color, bool bold);
+
+    GpuMesh* gpuMesh(const std::shared_ptr<eng::Mesh>& mesh);
+    GLuint gpuTexture(const std::shared_ptr<eng::Texture>& texture);
+    std::shared_ptr<eng::Texture> materialTexture(eng::Runtime& runtime, const eng::Material& m);
+    void forgetExpired();
+
+    Program mesh_, background_, particle_, ui_;
+    GLuint quadVao_ = 0, quadVbo_ = 0;
+    GLuint particleVao_ = 0, particleVbo_ = 0;
+    GLuint whiteTexture_ = 0;
+    std::map<const eng::Mesh*, GpuMesh> meshes_;
+    std::map<const eng::Texture*, GpuTexture> textures_;
+    std::map<std::string, std::weak_ptr<eng::Texture>, std::less<>> texturePaths_;
+    std::vector<std::string> missingTextures_;  ///< logged once each
+    std::unique_ptr<TextCache> texts_;
+    glm::vec2 virtual_{1080.0f, 1920.0f};
+    float scale_ = 1.0f;  ///< output pixels per virtual pixel
+};
+
+}  // namespace player::platform

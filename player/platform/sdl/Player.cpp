@@ -1,0 +1,112 @@
+#include "player/platform/sdl/Player.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/Runtime.h"
+#include "kits/Kits.h"
+#include "player/GameHost.h"
+#include "player/platform/sdl/GlContext.h"
+#include "player/platform/sdl/GlRenderer.h"
+#include "player/platform/sdl/KitOverlays.h"
+#include "player/platform/sdl/MouseTouchInput.h"
+#include "player/platform/sdl/SdlAudioOutput.h"
+
+namespace player::platform {
+
+int play(eng::TypeRegistry& types, const PlayOptions& options) {
+    if (!haveDisplay()) {
+        // SDL would quietly pick its offscreen driver and play in a window nobody sees.
+        std::fputs(
+            "slime play: no display (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+            "  Run it under a virtual display: xvfb-run -a slime play\n"
+            "  or take pictures headlessly:   slime shot --scene NAME --out FILE.png\n",
+            stderr);
+        return 1;
+    }
+    auto context = GlContext::create({true, options.size, "Slime Workshop"});
+    if (!context) {
+        std::fprintf(stderr, "slime play: %s\n", context.error().c_str());
+        return 1;
+    }
+    GlContext& gl = *context.value();
+    // Vsync paces the loop where the driver has it; otherwise the loop sleeps below.
+    const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+
+    SdlAudioOutput audio;
+    if (!audio.open()) std::fprintf(stderr, "slime play: no sound (%s)\n", audio.problem().c_str());
+    {
+        GlRenderer renderer;
+        GameHost host(types, options.assetsDir, &audio);
+        eng::Runtime& runtime = host.runtime();
+        runtime.log().addSink(eng::Log::stderrSink());
+        // Full-screen ads and the consent form wait for the player's click here.
+        host.kits().simulatedAds().setInteractive(true);
+        host.kits().simulatedConsent().setInteractive(true);
+        if (!options.prefsFile.empty()) runtime.prefs().open(options.prefsFile);
+        if (!host.provider().buildListError().empty() && options.scene.empty()) {
+            std::fprintf(stderr, "slime play: %s\n", host.provider().buildListError().c_str());
+            return 1;
+        }
+        const bool loaded =
+            options.scene.empty() ? runtime.loadScene(0) : runtime.loadSceneNow(options.scene);
+        if (!loaded) {
+            std::fprintf(stderr, "slime play: scene %s does not load (see above)\n",
+                         options.scene.empty() ? "0 of the build list" : options.scene.c_str());
+            return 1;
+        }
+        KitOverlays overlays(host.kits());
+        MouseTouchInput input;
+        std::fprintf(stderr, "slime play: %s on %s\n",
+                     options.scene.empty() ? "build index 0" : options.scene.c_str(),
+                     gl.rendererName().c_str());
+
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        Uint64 last = SDL_GetPerformanceCounter();
+        bool running = true;
+        while (running) {
+            const glm::ivec2 drawable = gl.drawableSize();
+            int windowW = 0, windowH = 0;
+            SDL_GetWindowSize(gl.window(), &windowW, &windowH);
+            const glm::vec2 screen = runtime.screenSize();
+            const Viewport viewport = Viewport::fit(drawable, screen);
+            const glm::vec2 density(windowW > 0 ? float(drawable.x) / float(windowW) : 1.0f,
+                                    windowH > 0 ? float(drawable.y) / float(windowH) : 1.0f);
+            const auto toVirtual = [&](glm::vec2 p) {
+                return viewport.toVirtual(p * density, drawable.y, screen);
+            };
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                if (event.type == SDL_QUIT) running = false;
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+                    running = false;
+                }
+                input.handle(event, runtime.input(), toVirtual, &overlays, screen);
+            }
+            if (!running) break;
+            input.beginFrame(runtime.input());
+
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const double elapsed = double(now - last) / double(frequency);
+            last = now;
+            runtime.step(std::clamp(float(elapsed), 0.0f, options.maxFrameTime));
+
+            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            renderer.render(runtime, drawable, viewport, &overlays, runtime.time().unscaledTime);
+            SDL_GL_SwapWindow(gl.window());
+
+            // Without vsync (or when the driver ignores it) sleep off the rest of a 60th.
+            const double spent = double(SDL_GetPerformanceCounter() - now) / double(frequency);
+            if (!vsync || spent < 0.004) {
+                const double rest = 1.0 / 60.0 - spent;
+                if (rest > 0.001) SDL_Delay(Uint32(rest * 1000.0));
+            }
+        }
+        runtime.prefs().save();
+    }
+    return 0;
+}
+
+}  // namespace player::platform

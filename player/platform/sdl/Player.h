@@ -1,0 +1,27 @@
+// `slime play`: the game in a desktop window — the game host with SDL audio, the mouse as the
+// first finger, the renderer letter-boxed over the virtual screen, the kits' overlays on top.
+#pragma once
+
+#include <filesystem>
+#include <glm/vec2.hpp>
+#include <string>
+
+namespace eng {
+class TypeRegistry;
+}
+
+namespace player::platform {
+
+struct PlayOptions {
+    std::string scene;                ///< start scene; empty: build index 0
+    glm::ivec2 size{540, 960};        ///< window size in pixels
+    std::filesystem::path assetsDir;  ///< holds scenes/ and resources/
+    std::filesystem::path prefsFile;  ///< where progress is kept
+    float maxFrameTime = 0.1f;        ///< seconds: a longer stall plays as this much
+};
+
+/// Runs until the window closes or Escape; returns the process exit code and prints why it
+/// could not start (no display, no GL, a scene that does not load).
+int play(eng::TypeRegistry& types, const PlayOptions& options);
+
+}  // namespace player::platform

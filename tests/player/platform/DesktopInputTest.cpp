@@ -1,0 +1,232 @@
+// The desktop's input as the game sees it: the letter-box between window and virtual screen,
+// the mouse as finger 0, keys and axes, and clicks that the kits' overlays take for themselves.
+#include <gtest/gtest.h>
+
+#include "engine/core/Input.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Runtime.h"
+#include "kits/Kits.h"
+#include "player/GameHost.h"
+#include "player/Registration.h"
+#include "player/platform/sdl/GlRenderer.h"
+#include "player/platform/sdl/KitOverlays.h"
+#include "player/platform/sdl/MouseTouchInput.h"
+
+namespace player::platform {
+namespace {
+
+const glm::vec2 kScreen{1080.0f, 1920.0f};
+
+TEST(ViewportTest, letterBoxKeepsTheVirtualShape) {
+    struct Case {
+        glm::ivec2 window;
+        Viewport want;
+    };
+    for (const Case& c : {Case{{540, 960}, {0, 0, 540, 960}},
+                          Case{{1000, 960}, {230, 0, 540, 960}},     // bars left and right
+                          Case{{540, 1200}, {0, 120, 540, 960}}}) {  // bars above and below
+        const Viewport v = Viewport::fit(c.window, kScreen);
+        EXPECT_EQ(v.x, c.want.x);
+        EXPECT_EQ(v.y, c.want.y);
+        EXPECT_EQ(v.width, c.want.width);
+        EXPECT_EQ(v.height, c.want.height);
+    }
+}
+
+TEST(ViewportTest, windowPointsMapToVirtualPixelsFromTheBottomLeft) {
+    const Viewport v = Viewport::fit({1000, 960}, kScreen);
+    struct Case {
+        glm::vec2 window, want;
+    };
+    for (const Case& c : {Case{{230, 960}, {0, 0}},          // bottom-left of the picture
+                          Case{{770, 0}, {1080, 1920}},      // top-right
+                          Case{{500, 480}, {540, 960}},      // the middle
+                          Case{{100, 480}, {-260, 960}}}) {  // in the left bar: off screen
+        const glm::vec2 p = v.toVirtual(c.window, 960, kScreen);
+        EXPECT_NEAR(p.x, c.want.x, 0.01f);
+        EXPECT_NEAR(p.y, c.want.y, 0.01f);
+    }
+}
+
+SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y, int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+/// Window pixels of a 540 x 960 window: half the virtual screen, y flipped.
+glm::vec2 halfScale(glm::vec2 p) {
+    return {p.x * 2.0f, (960.0f - p.y) * 2.0f};
+}
+
+TEST(MouseTouchInputTest, leftButtonIsFingerZeroThroughItsPhases) {
+    eng::Input input;
+    MouseTouchInput mouse;
+    auto frame = [&](std::initializer_list<SDL_Event> events) {
+        for (const SDL_Event& e : events) mouse.handle(e, input, halfScale, nullptr, kScreen);
+        mouse.beginFrame(input);
+        input.beginFrame();
+    };
+    frame({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 900)});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, eng::TouchPhase::Began);
+    EXPECT_EQ(input.getTouch(0).position, glm::vec2(200, 120));
+    EXPECT_TRUE(input.getMouseButton(0));
+
+    frame({mouseMotion(110, 880, 10, -20)});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, eng::TouchPhase::Moved);
+    EXPECT_EQ(input.getTouch(0).position, glm::vec2(220, 160));
+    EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 2.0f);  // 20 virtual pixels, a tenth
+    EXPECT_FLOAT_EQ(input.getAxis("Mouse Y"), 4.0f);  // up the screen is positive
+
+    frame({});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, eng::TouchPhase::Stationary);
+    EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 0.0f);
+
+    frame({mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 110, 880)});
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, eng::TouchPhase::Ended);
+    frame({});
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST(MouseTouchInputTest, otherButtonsKeysAndAxes) {
+    eng::Input input;
+    MouseTouchInput mouse;
+    for (const SDL_Event& e :
+         {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5), key(SDL_KEYDOWN, SDLK_LEFT),
+          key(SDL_KEYDOWN, SDLK_w), key(SDL_KEYDOWN, SDLK_SPACE)}) {
+        mouse.handle(e, input, halfScale, nullptr, kScreen);
+    }
+    mouse.beginFrame(input);
+    input.beginFrame();
+    EXPECT_EQ(input.touchCount(), 0);  // only the left button touches
+    EXPECT_TRUE(input.getMouseButtonDown(1));
+    EXPECT_TRUE(input.getKeyDown("left"));
+    EXPECT_TRUE(input.getKey("space"));
+    EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), -1.0f);
+    EXPECT_FLOAT_EQ(input.getAxis("Vertical"), 1.0f);
+    EXPECT_FLOAT_EQ(input.getAxis("Jump"), 1.0f);
+
+    mouse.handle(key(SDL_KEYUP, SDLK_LEFT), input, halfScale, nullptr, kScreen);
+    mouse.handle(key(SDL_KEYDOWN, SDLK_d), input, halfScale, nullptr, kScreen);
+    mouse.beginFrame(input);
+    input.beginFrame();
+    EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), 1.0f);
+    EXPECT_TRUE(input.getKeyUp("left"));
+}
+
+/// A game host whose kits show a full-screen ad or a form on request.
+class OverlayTest : public ::testing::Test {
+  protected:
+    OverlayTest() {
+        registerAll(types_);
+        host_ = std::make_unique<GameHost>(types_, std::string(SLIME_SOURCE_DIR) + "/assets");
+        ads().setInteractive(true);
+        ads().initialize();
+        host_->runtime().step(0.016f);
+    }
+    kits::ads::SimulatedAds& ads() { return host_->kits().simulatedAds(); }
+    /// A click at the centre of the overlay's button labelled `label`.
+    void click(KitOverlays& overlays, const std::string& label, MouseTouchInput& mouse) {
+        for (const OverlayShape& s : overlays.shapes(kScreen, 0.0)) {
+            if (s.kind != OverlayShape::Kind::Text || s.text != label) continue;
+            const glm::vec2 c = s.rect.center();
+            const glm::vec2 window{c.x / 2.0f, 960.0f - c.y / 2.0f};
+            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                mouse.handle(mouseButton(type, SDL_BUTTON_LEFT, int(window.x), int(window.y)),
+                             host_->runtime().input(), halfScale, &overlays, kScreen);
+            }
+            return;
+        }
+        ADD_FAILURE() << "no button " << label;
+    }
+
+    eng::TypeRegistry types_;
+    std::unique_ptr<GameHost> host_;
+};
+
+TEST_F(OverlayTest, interstitialClosesOnItsCloseButtonAndKeepsTheClickFromTheGame) {
+    bool closed = false;
+    ads().showInterstitial(std::nullopt, [&] { closed = true; });
+    ASSERT_TRUE(ads().interstitialShowing());
+    KitOverlays overlays(host_->kits());
+    MouseTouchInput mouse;
+    EXPECT_TRUE(overlays.modal());
+    click(overlays, "\u00d7", mouse);
+    EXPECT_FALSE(ads().interstitialShowing());
+    host_->runtime().step(0.016f);
+    host_->runtime().step(0.016f);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(host_->runtime().input().touchCount(), 0);
+}
+
+TEST_F(OverlayTest, rewardedVideoAnswersWithTheChoiceClicked) {
+    struct Case {
+        const char* label;
+        bool watched;
+    };
+    for (const Case& c : {Case{"Watched", true}, Case{"Close", false}}) {
+        SCOPED_TRACE(c.label);
+        std::optional<bool> result;
+        ads().showRewarded(std::nullopt, [&](bool watched) { result = watched; });
+        ASSERT_TRUE(ads().rewardedShowing());
+        KitOverlays overlays(host_->kits());
+        MouseTouchInput mouse;
+        // A click beside the buttons does nothing but stays off the game.
+        EXPECT_TRUE(overlays.press({540, 1800}, kScreen));
+        overlays.release({540, 1800}, kScreen);
+        EXPECT_TRUE(ads().rewardedShowing());
+        click(overlays, c.label, mouse);
+        EXPECT_FALSE(ads().rewardedShowing());
+        for (int i = 0; i < 3; ++i) host_->runtime().step(0.016f);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(*result, c.watched);
+    }
+}
+
+TEST_F(OverlayTest, aPressThatSlidesOffTheButtonDoesNotAct) {
+    ads().showInterstitial(std::nullopt, [] {});
+    KitOverlays overlays(host_->kits());
+    glm::vec2 close{};
+    for (const OverlayShape& s : overlays.shapes(kScreen, 0.0)) {
+        if (s.kind == OverlayShape::Kind::Text && s.text == "\u00d7") close = s.rect.center();
+    }
+    ASSERT_TRUE(overlays.press(close, kScreen));
+    overlays.release({100, 100}, kScreen);
+    EXPECT_TRUE(ads().interstitialShowing());
+}
+
+TEST_F(OverlayTest, bannerTakesClicksOnItsStripOnly) {
+    ads().showBanner(kits::ads::BannerPosition::Bottom, kits::ads::BannerType::Banner);
+    KitOverlays overlays(host_->kits());
+    EXPECT_FALSE(overlays.modal());
+    EXPECT_TRUE(overlays.press({540, 20}, kScreen));
+    overlays.release({540, 20}, kScreen);
+    EXPECT_FALSE(overlays.press({540, 1000}, kScreen));
+}
+
+}  // namespace
+}  // namespace player::platform

@@ -1,0 +1,212 @@
+// Screenshots of small scenes made here, checked loosely: the pixel where an object's centre
+// projects has roughly its material's colour, a fill bar shows its fill, the shot step writes
+// a picture of the script's screen. Never golden images: a driver update must not break them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/Reflect.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "player/GameHost.h"
+#include "player/Registration.h"
+#include "player/ScriptRunner.h"
+#include "player/platform/sdl/PngFile.h"
+#include "player/platform/sdl/Shots.h"
+
+namespace player::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixel(const Image& image, int x, int y) {
+    const std::uint8_t* p = image.at(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+/// A temporary assets folder holding one scene, and the renderer (shared by a test's shots).
+class ShotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("slime-shot-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_ / "scenes");
+        fs::create_directories(dir_ / "resources");
+        write("scenes/build.json", R"({"scenes": []})");
+        registerAll(types_);
+        auto made = ShotRenderer::create();
+        if (!made) GTEST_SKIP() << "no OpenGL context can be made here: " << made.error();
+        shots_ = std::move(made.value());
+    }
+    void TearDown() override {
+        shots_.reset();
+        fs::remove_all(dir_);
+    }
+    void write(const std::string& file, const std::string& text) {
+        std::ofstream(dir_ / file, std::ios::binary) << text;
+    }
+    /// A camera at the origin looking along +Z over a plain backdrop, with `objects` after it.
+    void scene(const std::string& name, const std::string& assets, const std::string& objects) {
+        write("scenes/" + name + ".json", R"({"assets": {)" + assets + R"(}, "objects": [
+            {"name": "Camera", "tag": "MainCamera", "components": [
+               {"type": "Camera", "fieldOfView": 40, "backgroundColor": "#808080"}]},
+            {"name": "Sun", "rotation": [30, 20, 0], "components": [{"type": "Light"}]})" +
+                                              objects + "]}");
+    }
+
+    fs::path dir_;
+    eng::TypeRegistry types_;
+    std::unique_ptr<ShotRenderer> shots_;
+};
+
+TEST_F(ShotTest, objectCentresShowTheirMaterialColour) {
+    // One object per shader, each off to a side, so a wrong transform, projection, winding or
+    // shading shows as the wrong colour at the spot where the object should be.
+    scene("objects",
+          R"("red": {"type": "Material", "color": "#e02020", "shader": "plain"},
+             "green": {"type": "Material", "color": "#20c040", "shader": "slime"},
+             "blue": {"type": "Material", "color": "#2040e0", "shader": "unlit"},
+             "box": {"type": "Mesh", "shape": "box", "size": [1, 1, 1]},
+             "ball": {"type": "Mesh", "shape": "sphere", "radius": 0.6,
+                      "blendShapes": [{"kind": "squash"}]})",
+          R"(, {"name": "Red", "position": [-1.2, 1.2, 8], "rotation": [0, 25, 0], "components": [
+                 {"type": "MeshFilter", "mesh": "box"},
+                 {"type": "MeshRenderer", "sharedMaterials": ["red"]}]},
+               {"name": "Green", "position": [1.2, 0, 8], "components": [
+                 {"type": "SkinnedMeshRenderer", "sharedMesh": "ball", "sharedMaterials": ["green"],
+                  "blendShapeWeights": [50]}]},
+               {"name": "Blue", "position": [-1.2, -1.5, 8], "components": [
+                 {"type": "MeshFilter", "mesh": "box"},
+                 {"type": "MeshRenderer", "sharedMaterials": ["blue"]}]})");
+    GameHost host(types_, dir_);
+    eng::Runtime& rt = host.runtime();
+    ASSERT_TRUE(rt.loadSceneNow("objects"));
+    rt.step(1.0f / 60.0f);
+    const glm::ivec2 size{270, 480};
+    auto image = shots_->draw(rt, size);
+    ASSERT_TRUE(image) << image.error();
+    ASSERT_EQ(image.value().width, size.x);
+    ASSERT_EQ(image.value().height, size.y);
+
+    const eng::Camera* camera = eng::Camera::main(rt);
+    ASSERT_NE(camera, nullptr);
+    struct Case {
+        const char* object;
+        int channel;  // the one that must stand out: 0 red, 1 green, 2 blue
+    };
+    for (const Case& c : {Case{"Red", 0}, Case{"Green", 1}, Case{"Blue", 2}}) {
+        SCOPED_TRACE(c.object);
+        const glm::vec3 at = rt.find(c.object)->transform().position();
+        const glm::vec3 screen = camera->worldToScreenPoint(at);
+        const int x = int(screen.x / rt.screenSize().x * float(size.x));
+        const int y = size.y - 1 - int(screen.y / rt.screenSize().y * float(size.y));
+        ASSERT_TRUE(x >= 0 && x < size.x && y >= 0 && y < size.y) << x << ", " << y;
+        const Rgb p = pixel(image.value(), x, y);
+        const int v[3] = {p.r, p.g, p.b};
+        for (int other = 0; other < 3; ++other) {
+            if (other == c.channel) continue;
+            EXPECT_GT(v[c.channel], v[other] + 50) << p.r << " " << p.g << " " << p.b;
+        }
+    }
+    // The backdrop is grey, neither of the three.
+    const Rgb corner = pixel(image.value(), 2, size.y / 2);
+    EXPECT_LT(std::abs(corner.r - corner.g), 25);
+    EXPECT_LT(std::abs(corner.g - corner.b), 25);
+}
+
+TEST_F(ShotTest, fillBarShowsItsFill) {
+    struct Case {
+        const char* method;
+        float fill;
+    };
+    // Horizontal fills grow from the left; the check runs along the bar's middle row.
+    for (const Case& c : {Case{"horizontal", 0.25f}, Case{"horizontal", 0.7f}}) {
+        SCOPED_TRACE(c.fill);
+        scene("bar", "",
+              R"(, {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                   {"name": "Back", "components": [
+                     {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                      "anchoredPosition": [140, 900], "sizeDelta": [800, 120]},
+                     {"type": "Image", "color": "#ffffff"}]},
+                   {"name": "Fill", "components": [
+                     {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                      "anchoredPosition": [140, 900], "sizeDelta": [800, 120]},
+                     {"type": "Image", "color": "#ff2080", "imageType": "filled",
+                      "fillMethod": ")" +
+                  std::string(c.method) + R"(", "fillAmount": )" + std::to_string(c.fill) +
+                  "}]}]}");
+        GameHost host(types_, dir_);
+        eng::Runtime& rt = host.runtime();
+        ASSERT_TRUE(rt.loadSceneNow("bar"));
+        rt.step(1.0f / 60.0f);
+        const glm::ivec2 size{540, 960};
+        auto image = shots_->draw(rt, size);
+        ASSERT_TRUE(image) << image.error();
+        const int row = size.y - 1 - (900 + 60) / 2;
+        // Virtual x of a fraction of the bar, in image pixels (the image is half the screen).
+        auto at = [&](float f) { return pixel(image.value(), int((140 + 800 * f) / 2), row); };
+        for (float f = 0.05f; f < 1.0f; f += 0.1f) {
+            if (std::abs(f - c.fill) < 0.04f) continue;  // the edge itself
+            const Rgb p = at(f);
+            if (f < c.fill) {
+                EXPECT_GT(p.r, 200) << f;
+                EXPECT_LT(p.g, 80) << f;
+            } else {
+                EXPECT_GT(p.g, 200) << f;  // the white back shows
+            }
+        }
+    }
+}
+
+TEST_F(ShotTest, shotStepWritesThePictureOfTheScriptsScreen) {
+    scene("empty", "", "");
+    const fs::path out = dir_ / "step.png";
+    RunOptions options;
+    options.assetsDir = dir_;
+    options.shooter = lazyShooter();
+    ScriptRunner runner(types_, options);
+    auto script = parseScript("shot.json", R"({"start": "empty", "screen": [270, 480],
+        "steps": [{"frames": 2}, {"shot": ")" + out.string() +
+                                               R"("}]})");
+    ASSERT_TRUE(script) << script.error();
+    const RunReport report = runner.run(script.value());
+    ASSERT_EQ(report.exitCode, kExitPassed) << report.message;
+    auto image = readPng(out);
+    ASSERT_TRUE(image) << image.error();
+    EXPECT_EQ(image.value().width, 270);
+    EXPECT_EQ(image.value().height, 480);
+    // The backdrop is drawn: not the black of an empty framebuffer.
+    const Rgb middle = pixel(image.value(), 135, 240);
+    EXPECT_GT(middle.r + middle.g + middle.b, 200);
+}
+
+TEST(ShotStepTest, failsClearlyWithoutARenderer) {
+    eng::TypeRegistry types;
+    registerAll(types);
+    RunOptions options;
+    options.assetsDir = fs::path(SLIME_SOURCE_DIR) / "assets";
+    ScriptRunner runner(types, options);
+    auto script = parseScript("shot.json", R"({"start": "example", "steps": [{"shot": "a.png"}]})");
+    ASSERT_TRUE(script) << script.error();
+    const RunReport report = runner.run(script.value());
+    EXPECT_EQ(report.exitCode, kExitStepFailed);
+    EXPECT_NE(report.message.find("step 1 (\"shot\")"), std::string::npos) << report.message;
+    EXPECT_NE(report.message.find("no renderer"), std::string::npos) << report.message;
+    EXPECT_FALSE(fs::exists("a.png"));
+
+    auto wrong = parseScript("shot.json", R"({"start": "example", "steps": [{"shot": "a.jpg"}]})");
+    ASSERT_FALSE(wrong);
+    EXPECT_NE(wrong.error().find(".png"), std::string::npos) << wrong.error();
+}
+
+}  // namespace
+}  // namespace player::platform
