@@ -66,11 +66,15 @@ eng::Result<InputScript::Entry> parseStep(const json& step, const std::string& p
 /// The run as the steps see it.
 class RunContext final : public StepContext {
   public:
-    RunContext(eng::Runtime& runtime, float dt, const Shooter& shooter)
-        : runtime_(runtime), dt_(dt), shooter_(shooter) {}
+    RunContext(eng::Runtime& runtime, float dt, const Shooter& shooter,
+               const std::function<void(eng::Runtime&)>& afterFrame)
+        : runtime_(runtime), dt_(dt), shooter_(shooter), afterFrame_(afterFrame) {}
     eng::Runtime& runtime() override { return runtime_; }
     float dt() const override { return dt_; }
-    void frame() override { runtime_.step(dt_); }
+    void frame() override {
+        runtime_.step(dt_);
+        if (afterFrame_) afterFrame_(runtime_);
+    }
     eng::Status shot(const std::filesystem::path& file) override {
         if (!shooter_) return StepContext::shot(file);
         return shooter_(runtime_, file);
@@ -80,6 +84,7 @@ class RunContext final : public StepContext {
     eng::Runtime& runtime_;
     float dt_;
     const Shooter& shooter_;
+    const std::function<void(eng::Runtime&)>& afterFrame_;
 };
 
 /// Trace lines must be written even when a script logs bytes that are not UTF-8.
@@ -241,7 +246,7 @@ RunReport ScriptRunner::run(const InputScript& script) {
         return malformed(startWhere + "could not be loaded (see the log)");
     }
 
-    RunContext context(runtime, script.dt, options_.shooter);
+    RunContext context(runtime, script.dt, options_.shooter, options_.afterFrame);
     RunReport report;
     for (std::size_t i = 0; i < script.steps.size(); ++i) {
         const auto& entry = script.steps[i];
@@ -255,6 +260,7 @@ RunReport ScriptRunner::run(const InputScript& script) {
                                            entry.keyword + "\"): " + held.error()};
             break;
         }
+        if (options_.afterStep) options_.afterStep(i + 1, script.steps.size(), entry.keyword, context);
     }
 
     if (dump.is_open()) {

@@ -64,6 +64,10 @@ struct RunOptions {
     std::filesystem::path dumpFile;   ///< the dump, written when the steps end
     bool logToStderr = false;         ///< also print log lines to stderr
     Shooter shooter;                  ///< what the shot step draws with; empty: it fails
+    /// Called after every frame (a window that shows the run, at the pace of real time).
+    std::function<void(eng::Runtime&)> afterFrame;
+    /// Called after every step that held: 1-based index, the count, the keyword.
+    std::function<void(std::size_t, std::size_t, const std::string&, StepContext&)> afterStep;
 };
 
 /// How a run ended.

@@ -1,6 +1,9 @@
 // The `slime` executable: one binary for every front end: the window player, the headless
 // script runner and headless screenshots, each a sub-command.
 #include <charconv>
+#include <filesystem>
+#include <functional>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -9,8 +12,10 @@
 
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflect.h"
+#include "player/Autoplay.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
+#include "player/platform/sdl/AutoplayWindow.h"
 #include "player/platform/sdl/Player.h"
 #include "player/platform/sdl/Shots.h"
 
@@ -24,7 +29,8 @@ constexpr const char* kUsage =
     "usage: slime play [--scene NAME] [--size WxH]\n"
     "       slime script FILE [--trace OUT] [--dump OUT] [--prefs FILE]\n"
     "       slime shot (--scene NAME | --script FILE) [--frame N | --at SECONDS] --out FILE.png\n"
-    "                  [--size WxH] [--prefs FILE]\n";
+    "                  [--size WxH] [--prefs FILE]\n"
+    "       slime autoplay (SCENE | all) [--out DIR] [--window]\n";
 
 int usage(const std::string& problem = {}) {
     if (!problem.empty()) std::fprintf(stderr, "slime: %s\n", problem.c_str());
@@ -159,6 +165,54 @@ int shotCommand(int argc, char** argv) {
     return report.exitCode;
 }
 
+int autoplayCommand(int argc, char** argv) {
+    std::string scene;
+    std::filesystem::path out;
+    bool window = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--out") {
+            if (i + 1 >= argc) return usage("autoplay: --out needs a folder");
+            out = argv[++i];
+        } else if (arg == "--window") {
+            window = true;
+        } else if (scene.empty() && !arg.starts_with("--")) {
+            scene = arg;
+        } else {
+            return usage("autoplay: unexpected argument " + std::string(arg));
+        }
+    }
+    if (scene.empty()) return usage("autoplay needs an activity scene, such as RollSlime, or all");
+    const std::filesystem::path assets = envOr("SLIME_ASSETS", SLIME_DEFAULT_ASSETS);
+    std::vector<std::string> scenes =
+        scene == "all" ? player::autoplayScenes(assets) : std::vector<std::string>{scene};
+
+    std::function<void(eng::Runtime&)> show;
+    if (window) {
+        auto presenter = player::platform::autoplayWindow({540, 960});
+        if (!presenter) {
+            std::fprintf(stderr, "slime autoplay: no window: %s\n", presenter.error().c_str());
+            return 1;
+        }
+        show = presenter.value();
+    }
+    for (const std::string& name : scenes) {
+        eng::TypeRegistry types;
+        player::registerAll(types);
+        player::AutoplayOptions options{name, assets, out};
+        const player::RunReport report = player::autoplay(
+            types, options, out.empty() ? player::Shooter{} : player::platform::lazyShooter({540, 960}),
+            show, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+        if (report.exitCode != player::kExitPassed) {
+            std::fprintf(stderr, "slime autoplay: %s\n", report.message.c_str());
+            return report.exitCode;
+        }
+        std::printf("%s: played to its end\n", name.c_str());
+    }
+    if (!out.empty()) std::printf("screenshots in %s\n", out.string().c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +220,7 @@ int main(int argc, char** argv) {
     if (command == "script") return scriptCommand(argc, argv);
     if (command == "play") return playCommand(argc, argv);
     if (command == "shot") return shotCommand(argc, argv);
+    if (command == "autoplay") return autoplayCommand(argc, argv);
     if (command == "--help" || command == "-h") {
         std::fputs(kUsage, stdout);
         return 0;

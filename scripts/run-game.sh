@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the optimised player and runs it. With no arguments it plays the example script
-# headlessly and writes a trace and a final-state dump; any arguments go to the player instead.
+# Builds the optimised game and opens it at the selection screen. Without a display it says so
+# and plays every activity headlessly instead, writing a picture of each stage. Any arguments go
+# to the `slime` executable instead (e.g. `play --scene RollSlime`, `autoplay RollSlime`).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -14,8 +15,14 @@ if [[ $# -gt 0 ]]; then
     exec build/release/slime "$@"
 fi
 
-trace=build/example-trace.jsonl
-dump=build/example-dump.json
-build/release/slime script assets/scripts/example.json --trace "${trace}" --dump "${dump}"
-echo "trace: $(pwd)/${trace}"
-echo "dump:  $(pwd)/${dump}"
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    exec build/release/slime play
+fi
+
+shots=build/autoplay
+echo "There is no display here, so the game cannot open its window."
+echo "Playing every activity headlessly instead; pictures of each stage go to $(pwd)/${shots}"
+echo "(to see the window on a machine without a screen: xvfb-run -a bash scripts/run-game.sh play)"
+rm -rf "${shots}"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/release/slime autoplay all --out "${shots}"
+echo "Screenshots: $(pwd)/${shots}"
