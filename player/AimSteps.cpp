@@ -46,28 +46,7 @@ eng::Result<glm::vec2> aimAt(eng::Runtime& runtime, const std::string& target) {
 
 namespace {
 
-class ActionStep final : public Step {
-  public:
-    using Action = std::function<Status(StepContext&)>;
-    explicit ActionStep(Action action) : action_(std::move(action)) {}
-    Status play(StepContext& run) override { return action_(run); }
-
-  private:
-    Action action_;
-};
-
-StepResult action(ActionStep::Action a) {
-    return std::unique_ptr<Step>(std::make_unique<ActionStep>(std::move(a)));
-}
-
-Status onlyKeys(const json& object, std::initializer_list<std::string_view> allowed) {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        bool known = false;
-        for (std::string_view a : allowed) known = known || it.key() == a;
-        if (!known) return Error{"unknown field \"" + it.key() + "\""};
-    }
-    return eng::okStatus();
-}
+StepResult action(std::function<Status(StepContext&)> a) { return actionStep(std::move(a)); }
 
 eng::Result<std::string> needTarget(const json& step, std::string_view key) {
     const auto it = step.find(key);

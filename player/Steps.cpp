@@ -37,15 +37,6 @@ Error missing(std::string_view field, std::string_view what) {
     return Error{"field \"" + std::string(field) + "\" (" + std::string(what) + ") is missing"};
 }
 
-/// Refuses fields a step does not know: a misspelt "timeout" must not be ignored silently.
-Status onlyKeys(const json& object, std::initializer_list<std::string_view> allowed) {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        bool known = false;
-        for (std::string_view a : allowed) known = known || it.key() == a;
-        if (!known) return Error{"unknown field \"" + it.key() + "\""};
-    }
-    return eng::okStatus();
-}
 
 eng::Result<std::string> needString(const json& object, std::string_view key) {
     const auto it = object.find(key);
@@ -149,20 +140,7 @@ Status compare(const std::string& what, const json& actual, const json& want) {
 
 // ---------------------------------------------------------------- step kinds
 
-/// Most steps are one action on the run; the action keeps what the parser checked.
-class ActionStep final : public Step {
-  public:
-    using Action = std::function<Status(StepContext&)>;
-    explicit ActionStep(Action action) : action_(std::move(action)) {}
-    Status play(StepContext& run) override { return action_(run); }
-
-  private:
-    Action action_;
-};
-
-StepResult action(ActionStep::Action a) {
-    return std::unique_ptr<Step>(std::make_unique<ActionStep>(std::move(a)));
-}
+StepResult action(std::function<Status(StepContext&)> a) { return actionStep(std::move(a)); }
 
 /// Input steps queue their event and then play the one frame that sees it.
 StepResult inputFrame(std::function<void(eng::Input&)> queue) {
@@ -498,6 +476,30 @@ StepResult parseShot(const json& step) {
 }
 
 }  // namespace
+
+namespace {
+class ActionStep final : public Step {
+  public:
+    explicit ActionStep(std::function<Status(StepContext&)> action) : action_(std::move(action)) {}
+    Status play(StepContext& run) override { return action_(run); }
+
+  private:
+    std::function<Status(StepContext&)> action_;
+};
+}  // namespace
+
+StepResult actionStep(std::function<Status(StepContext&)> action) {
+    return std::unique_ptr<Step>(std::make_unique<ActionStep>(std::move(action)));
+}
+
+Status onlyKeys(const json& object, std::initializer_list<std::string_view> allowed) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool known = false;
+        for (std::string_view a : allowed) known = known || it.key() == a;
+        if (!known) return Error{"unknown field \"" + it.key() + "\""};
+    }
+    return eng::okStatus();
+}
 
 const std::map<std::string, StepParser, std::less<>>& stepTable() {
     static const std::map<std::string, StepParser, std::less<>> table = [] {

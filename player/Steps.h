@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Result.h"
 
@@ -45,6 +47,12 @@ class Step {
 /// Checks one step's JSON object (keyword included) and builds the step. The error names the
 /// field that is wrong; the caller adds the file and the step's place.
 using StepParser = std::function<eng::Result<std::unique_ptr<Step>>(const nlohmann::json& step)>;
+
+/// A step that is one action on the run (most are); the action keeps what the parser checked.
+eng::Result<std::unique_ptr<Step>> actionStep(std::function<eng::Status(StepContext&)> action);
+
+/// Refuses fields a step does not know, so a misspelt "timeout" is never ignored silently.
+eng::Status onlyKeys(const nlohmann::json& object, std::initializer_list<std::string_view> allowed);
 
 /// Every step keyword and its parser.
 const std::map<std::string, StepParser, std::less<>>& stepTable();

@@ -78,15 +78,15 @@ void main() {
         float diff = clamp((ndl + 0.5) / 1.5, 0.0, 1.0);
         vec3 glow = base.rgb * base.rgb * 0.45 * (1.0 - diff);
         float power = mix(24.0, 220.0, uSmooth);
-        float spec = pow(max(dot(n, h), 0.0), power) * (0.25 + 1.1 * uGloss);
+        float specular = pow(max(dot(n, h), 0.0), power) * (0.25 + 1.1 * uGloss);
         float broad = pow(max(dot(n, h), 0.0), power * 0.12) * 0.12 * uGloss;
         float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
         c = base.rgb * (ambient * 0.62 + uLightColor * diff * 0.62) + glow
-            + uLightColor * (spec + broad) + rim * 0.28 * mix(uSky, base.rgb, 0.4);
+            + uLightColor * (specular + broad) + rim * 0.28 * mix(uSky, base.rgb, 0.4);
     } else {
         float diff = max(ndl, 0.0);
-        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, uSmooth)) * 0.18 * uGloss;
-        c = base.rgb * (ambient * 0.55 + uLightColor * diff * 0.7) + uLightColor * spec;
+        float specular = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, uSmooth)) * 0.18 * uGloss;
+        c = base.rgb * (ambient * 0.55 + uLightColor * diff * 0.7) + uLightColor * specular;
     }
     frag = vec4(min(c, vec3(1.0)), base.a);
 }
