@@ -10,6 +10,7 @@
 #include "engine/data/ValueJson.h"
 #include "kits/Kits.h"
 #include "player/AimSteps.h"
+#include "player/Dump.h"
 
 namespace player {
 
@@ -427,28 +428,39 @@ StepResult parseExpect(const json& step) {
             return compare(path + "." + field, eng::data::valueToJson(f->get(c.value())), want);
         });
     }
-    if (auto s = onlyKeys(e, {"path", "active", "activeInHierarchy"}); !s) return Error{s.error()};
+    if (auto s = onlyKeys(e, {"path", "active", "activeInHierarchy", "position", "rotation",
+                              "localPosition", "localRotation", "scale"});
+        !s) {
+        return Error{s.error()};
+    }
     auto path = needObjectPath(e, "path");
     if (!path) return Error{path.error()};
-    std::optional<bool> self, inHierarchy;
+    // Each key is checked against the object's entry in the dump, so both read alike.
+    json want = json::object();
     for (const char* key : {"active", "activeInHierarchy"}) {
         if (!e.contains(key)) continue;
         if (!e[key].is_boolean()) return expected(key, "true or false", e[key]);
-        (std::string_view(key) == "active" ? self : inHierarchy) = e[key].get<bool>();
+        want[key] = e[key];
     }
-    if (!self && !inHierarchy) {
-        return Error{"give \"active\", \"activeInHierarchy\" or \"field\" and \"equals\""};
+    for (const char* key : {"position", "rotation", "localPosition", "localRotation", "scale"}) {
+        if (!e.contains(key)) continue;
+        const json& v = e[key];
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
+            !v[2].is_number()) {
+            return expected(key, "[x, y, z]", v);
+        }
+        want[key] = v;
     }
-    return action([path = path.value(), self, inHierarchy](StepContext& run) -> Status {
+    if (want.empty()) {
+        return Error{"give \"active\", \"activeInHierarchy\", a pose (\"position\", "
+                     "\"localPosition\", ...) or \"field\" and \"equals\""};
+    }
+    return action([path = path.value(), want](StepContext& run) -> Status {
         auto object = findObject(run.runtime(), path);
         if (!object) return Error{object.error()};
-        if (self) {
-            if (auto s = compare(path + " active", object.value()->activeSelf(), *self); !s)
-                return s;
-        }
-        if (inHierarchy) {
-            return compare(path + " activeInHierarchy", object.value()->activeInHierarchy(),
-                           *inHierarchy);
+        const json dumped = dumpObject(*object.value());
+        for (auto it = want.begin(); it != want.end(); ++it) {
+            if (auto s = compare(path + " " + it.key(), dumped[it.key()], it.value()); !s) return s;
         }
         return eng::okStatus();
     });

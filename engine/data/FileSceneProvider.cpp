@@ -416,7 +416,12 @@ RefResolver SceneDocument::resolverFor(const Scope& scope,
             asset = it->second;
         } else {
             auto shared = provider_.resourceAsset(name);
-            if (!shared) return Error{"no asset \"" + std::string(name) + "\" in this file's assets or the resources"};
+            if (!shared) {
+                // A key of neither place, or a resource file that is there but broken: say which.
+                return Error{"asset \"" + std::string(name) +
+                             "\" is not in this file's assets, and as a resource: " +
+                             shared.error()};
+            }
             asset = shared.value();
         }
         const TypeInfo* want = types_.refTypeInfo(type);

@@ -622,3 +622,27 @@ TEST_F(AimSteps, TargetsThatCannotBeAimedAtFailTheStep) {
 
 }  // namespace
 }  // namespace player
+
+namespace player {
+namespace {
+
+TEST_F(ScriptRunnerTest, ExpectChecksPosesAsTheDumpReportsThem) {
+    Played held = play(script(R"(
+        {"expect": {"path": "/Arm/Hand", "localPosition": [1, 0, 0], "position": [1, 2, 2],
+                    "rotation": [0, 90, 0], "scale": [2, 2, 2], "active": true}})",
+                              "posed"));
+    EXPECT_EQ(held.report.exitCode, kExitPassed) << held.report.message;
+
+    Played failed = play(script(R"({"expect": {"path": "/Arm/Hand", "position": [1, 0, 0]}})",
+                                "posed"));
+    EXPECT_EQ(failed.report.exitCode, kExitStepFailed);
+    EXPECT_NE(failed.report.message.find("/Arm/Hand position"), std::string::npos)
+        << failed.report.message;
+
+    Played malformed =
+        play(script(R"({"expect": {"path": "/Arm/Hand", "position": [1, 0]}})", "posed"));
+    EXPECT_EQ(malformed.report.exitCode, kExitMalformed);
+}
+
+}  // namespace
+}  // namespace player
