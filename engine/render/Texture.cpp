@@ -103,8 +103,9 @@ Result<std::shared_ptr<Texture>> textureFromDescription(const nlohmann::json& de
     } else if (kind == "rounded-rect") {
         const float maxRadius = std::min(w, h) * 0.5f;
         const float radius = d.number("radius", maxRadius * 0.5f, 0.0f, maxRadius);
-        const float border = d.number("border", 0.0f, 0.0f, maxRadius);
-        const Color borderColor = d.color("borderColor", {0, 0, 0, 1});
+        // "outline", not "border": a sprite's "border" is its nine-slice margins.
+        const float border = d.number("outline", 0.0f, 0.0f, maxRadius);
+        const Color borderColor = d.color("outlineColor", {0, 0, 0, 1});
         const Color back = d.color("background", clear);
         paint = [=](glm::vec2 p) {
             const float dist = roundedRectDistance(p - centre, centre, radius);
