@@ -364,12 +364,9 @@ StepResult parseUntil(const json& step) {
 
 /// The preference's value as the script writes it, whatever type the store holds.
 std::optional<json> prefsValue(const eng::Preferences& prefs, const std::string& key) {
-    if (!prefs.hasKey(key)) return std::nullopt;
-    // The store reads by type with a fallback: two different fallbacks agree only when the
-    // key really holds that type.
-    if (prefs.getInt(key, 0) == prefs.getInt(key, 1)) return prefs.getInt(key);
-    if (prefs.getFloat(key, 0.0f) == prefs.getFloat(key, 1.0f)) return prefs.getFloat(key);
-    return prefs.getString(key);
+    const auto value = prefs.get(key);
+    if (!value) return std::nullopt;
+    return std::visit([](const auto& v) { return json(v); }, *value);
 }
 
 StepResult parseExpect(const json& step) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -58,9 +59,15 @@ class Preferences {
     /// absolute), else under $HOME/.local/share, else "prefs.json" in the working directory.
     static std::filesystem::path defaultPath();
 
-  private:
+    /// A stored value of whichever type it was written as.
     using Value = std::variant<int, float, std::string>;
+    /// The value under `key` as stored, or empty when there is none (for tools and the runner).
+    std::optional<Value> get(std::string_view key) const {
+        const Value* v = find(key);
+        return v ? std::optional<Value>(*v) : std::nullopt;
+    }
 
+  private:
     void set(std::string_view key, Value value);
     const Value* find(std::string_view key) const;
     void setAside(const std::string& problem);
