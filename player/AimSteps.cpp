@@ -46,14 +46,16 @@ eng::Result<glm::vec2> aimAt(eng::Runtime& runtime, const std::string& target) {
 
 namespace {
 
-StepResult action(std::function<Status(StepContext&)> a) { return actionStep(std::move(a)); }
+StepResult action(std::function<Status(StepContext&)> a) {
+    return actionStep(std::move(a));
+}
 
 eng::Result<std::string> needTarget(const json& step, std::string_view key) {
     const auto it = step.find(key);
     if (it == step.end()) return Error{"field \"" + std::string(key) + "\" (a target) is missing"};
     if (!it->is_string() || it->get<std::string>().empty()) {
-        return Error{"field \"" + std::string(key) +
-                     "\": expected an object path or name, found " + it->dump()};
+        return Error{"field \"" + std::string(key) + "\": expected an object path or name, found " +
+                     it->dump()};
     }
     return it->get<std::string>();
 }

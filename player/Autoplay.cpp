@@ -31,8 +31,10 @@ RunReport autoplay(eng::TypeRegistry& types, const AutoplayOptions& options, Sho
     const fs::path script = options.assetsDir / "scripts" / "autoplay" / (options.scene + ".json");
     if (!fs::is_regular_file(script)) {
         std::string known;
-        for (const auto& s : autoplayScenes(options.assetsDir)) known += (known.empty() ? "" : ", ") + s;
-        return {kExitMalformed, "no autoplay for \"" + options.scene + "\" (there is: " + known + ")"};
+        for (const auto& s : autoplayScenes(options.assetsDir))
+            known += (known.empty() ? "" : ", ") + s;
+        return {kExitMalformed,
+                "no autoplay for \"" + options.scene + "\" (there is: " + known + ")"};
     }
     if (!options.outDir.empty()) {
         std::error_code ec;

@@ -7,9 +7,9 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/data/FileSceneProvider.h"
+#include "kits/Kits.h"
 #include "player/Dump.h"
 #include "player/GameHost.h"
-#include "kits/Kits.h"
 #include "player/Registration.h"
 
 namespace player {
@@ -111,7 +111,7 @@ eng::Result<InputScript> parseScript(const std::string& label, const std::string
     };
     if (!doc.is_object()) return fail("", "expected an object at the top, found " + describe(doc));
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        static const std::set<std::string> known = {"start", "dt",    "screen",
+        static const std::set<std::string> known = {"start", "dt",   "screen",
                                                     "prefs", "kits", "steps"};
         if (!known.contains(it.key())) return fail("", "unknown field \"" + it.key() + "\"");
     }
@@ -260,7 +260,8 @@ RunReport ScriptRunner::run(const InputScript& script) {
                                            entry.keyword + "\"): " + held.error()};
             break;
         }
-        if (options_.afterStep) options_.afterStep(i + 1, script.steps.size(), entry.keyword, context);
+        if (options_.afterStep)
+            options_.afterStep(i + 1, script.steps.size(), entry.keyword, context);
     }
 
     if (dump.is_open()) {

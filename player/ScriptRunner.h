@@ -19,7 +19,7 @@
 namespace eng {
 class TypeRegistry;
 class Runtime;
-}
+}  // namespace eng
 
 namespace player {
 

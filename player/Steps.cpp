@@ -38,7 +38,6 @@ Error missing(std::string_view field, std::string_view what) {
     return Error{"field \"" + std::string(field) + "\" (" + std::string(what) + ") is missing"};
 }
 
-
 eng::Result<std::string> needString(const json& object, std::string_view key) {
     const auto it = object.find(key);
     if (it == object.end()) return missing(key, "a string");
@@ -141,7 +140,9 @@ Status compare(const std::string& what, const json& actual, const json& want) {
 
 // ---------------------------------------------------------------- step kinds
 
-StepResult action(std::function<Status(StepContext&)> a) { return actionStep(std::move(a)); }
+StepResult action(std::function<Status(StepContext&)> a) {
+    return actionStep(std::move(a));
+}
 
 /// Input steps queue their event and then play the one frame that sees it.
 StepResult inputFrame(std::function<void(eng::Input&)> queue) {
@@ -449,8 +450,9 @@ StepResult parseExpect(const json& step) {
         want[key] = v;
     }
     if (want.empty()) {
-        return Error{"give \"active\", \"activeInHierarchy\", a pose (\"position\", "
-                     "\"localPosition\", ...) or \"field\" and \"equals\""};
+        return Error{
+            "give \"active\", \"activeInHierarchy\", a pose (\"position\", "
+            "\"localPosition\", ...) or \"field\" and \"equals\""};
     }
     return action([path = path.value(), want](StepContext& run) -> Status {
         auto object = findObject(run.runtime(), path);

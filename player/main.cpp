@@ -1,14 +1,14 @@
 // The `slime` executable: one binary for every front end: the window player, the headless
 // script runner and headless screenshots, each a sub-command.
 #include <charconv>
-#include <filesystem>
-#include <functional>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflect.h"
@@ -201,8 +201,9 @@ int autoplayCommand(int argc, char** argv) {
         player::registerAll(types);
         player::AutoplayOptions options{name, assets, out};
         const player::RunReport report = player::autoplay(
-            types, options, out.empty() ? player::Shooter{} : player::platform::lazyShooter({540, 960}),
-            show, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+            types, options,
+            out.empty() ? player::Shooter{} : player::platform::lazyShooter({540, 960}), show,
+            [](const std::string& line) { std::printf("%s\n", line.c_str()); });
         if (report.exitCode != player::kExitPassed) {
             std::fprintf(stderr, "slime autoplay: %s\n", report.message.c_str());
             return report.exitCode;

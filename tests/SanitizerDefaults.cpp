@@ -11,7 +11,9 @@ extern "C" const char* __asan_default_options() {
            "detect_stack_use_after_return=1";
 }
 
-extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+extern "C" const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1";
+}
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n"

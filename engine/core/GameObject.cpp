@@ -16,7 +16,9 @@ Scene* GameObject::scene() const {
     return root->template_ ? nullptr : root->scene_;
 }
 
-bool GameObject::isTemplate() const { return transform_->root().gameObject().template_; }
+bool GameObject::isTemplate() const {
+    return transform_->root().gameObject().template_;
+}
 
 void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;

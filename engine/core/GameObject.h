@@ -78,9 +78,9 @@ class GameObject final : public Object {
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;
-    bool template_ = false;      ///< set on the root of a template tree
-    Scene* scene_ = nullptr;     ///< set on roots
-    std::size_t slot_ = 0;       ///< index in the runtime's object list
+    bool template_ = false;   ///< set on the root of a template tree
+    Scene* scene_ = nullptr;  ///< set on roots
+    std::size_t slot_ = 0;    ///< index in the runtime's object list
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -66,8 +66,7 @@ class Ref {
     Ref(T* object) : handle_(object ? static_cast<const Object*>(object)->handle() : Handle{}) {}
     Ref(T& object) : handle_(static_cast<const Object&>(object).handle()) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     /// The object, or null when empty or destroyed.
     T* get() const { return static_cast<T*>(detail::HandleTable::instance().get(handle_)); }

@@ -7,11 +7,16 @@ namespace eng {
 
 std::string_view toString(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "began";
-        case TouchPhase::Moved: return "moved";
-        case TouchPhase::Stationary: return "stationary";
-        case TouchPhase::Ended: return "ended";
-        case TouchPhase::Canceled: return "canceled";
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Stationary:
+            return "stationary";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Canceled:
+            return "canceled";
     }
     return "?";
 }
@@ -36,7 +41,9 @@ void Input::queueMouseButton(int button, bool down) {
     pendingButtons_.push_back({button, down});
 }
 
-void Input::queueKey(std::string key, bool down) { pendingKeys_.push_back({std::move(key), down}); }
+void Input::queueKey(std::string key, bool down) {
+    pendingKeys_.push_back({std::move(key), down});
+}
 
 void Input::beginFrame() {
     for (auto& b : mouse_) b.down = b.up = false;

@@ -31,9 +31,15 @@ class Input {
     const Touch& getTouch(int i) const;
     std::span<const Touch> touches() const { return touches_; }
 
-    bool getMouseButtonDown(int button) const { return button >= 0 && button < 3 && mouse_[button].down; }
-    bool getMouseButton(int button) const { return button >= 0 && button < 3 && mouse_[button].held; }
-    bool getMouseButtonUp(int button) const { return button >= 0 && button < 3 && mouse_[button].up; }
+    bool getMouseButtonDown(int button) const {
+        return button >= 0 && button < 3 && mouse_[button].down;
+    }
+    bool getMouseButton(int button) const {
+        return button >= 0 && button < 3 && mouse_[button].held;
+    }
+    bool getMouseButtonUp(int button) const {
+        return button >= 0 && button < 3 && mouse_[button].up;
+    }
     bool getKeyDown(std::string_view key) const { return keysDown_.contains(std::string(key)); }
     bool getKey(std::string_view key) const { return keysHeld_.contains(std::string(key)); }
     bool getKeyUp(std::string_view key) const { return keysUp_.contains(std::string(key)); }
@@ -45,7 +51,10 @@ class Input {
     void queueTouch(int fingerId, TouchPhase phase, glm::vec2 position);
     void queueMouseButton(int button, bool down);
     void queueKey(std::string key, bool down);
-    void queuePointer(glm::vec2 position) { pendingPointer_ = position; hasPendingPointer_ = true; }
+    void queuePointer(glm::vec2 position) {
+        pendingPointer_ = position;
+        hasPendingPointer_ = true;
+    }
     /// Axes keep their value until set again.
     void setAxis(std::string name, float value) { axes_[std::move(name)] = value; }
 

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-std::string_view toString(LogLevel level) { return level == LogLevel::Info ? "info" : "error"; }
+std::string_view toString(LogLevel level) {
+    return level == LogLevel::Info ? "info" : "error";
+}
 
 int Log::addSink(Sink sink) {
     sinks_.push_back({nextId_, std::move(sink)});
@@ -36,7 +38,9 @@ LogRecorder::LogRecorder(Log& log)
           lines_.push_back({level, std::string(text)});
       })) {}
 
-LogRecorder::~LogRecorder() { log_.removeSink(id_); }
+LogRecorder::~LogRecorder() {
+    log_.removeSink(id_);
+}
 
 bool LogRecorder::contains(std::string_view text, LogLevel level) const {
     return std::any_of(lines_.begin(), lines_.end(),

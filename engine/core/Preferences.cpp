@@ -30,7 +30,9 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 
-std::string osError(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string osError(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
 
 std::string quoted(const fs::path& path) {
     // Built by appending: GCC 12 at -O3 misreads `"\"" + s + "\""` as an overlapping copy.
@@ -208,7 +210,9 @@ int renameAside(const fs::path& from, fs::path& to) {
 
 Preferences::Preferences(Log& log, Trace& trace) : log_(log), trace_(trace) {}
 
-Preferences::~Preferences() { save(); }
+Preferences::~Preferences() {
+    save();
+}
 
 bool Preferences::open(const fs::path& file) {
     save();
@@ -277,11 +281,17 @@ std::string Preferences::getString(std::string_view key, std::string fallback) c
     return s ? *s : std::move(fallback);
 }
 
-bool Preferences::hasKey(std::string_view key) const { return find(key) != nullptr; }
+bool Preferences::hasKey(std::string_view key) const {
+    return find(key) != nullptr;
+}
 
-void Preferences::setInt(std::string_view key, int value) { set(key, value); }
+void Preferences::setInt(std::string_view key, int value) {
+    set(key, value);
+}
 
-void Preferences::setFloat(std::string_view key, float value) { set(key, value); }
+void Preferences::setFloat(std::string_view key, float value) {
+    set(key, value);
+}
 
 void Preferences::setString(std::string_view key, std::string_view value) {
     if (!isValidUtf8(value)) {

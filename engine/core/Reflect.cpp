@@ -13,18 +13,30 @@ namespace eng {
 
 std::string_view toString(ValueKind kind) {
     switch (kind) {
-        case ValueKind::None: return "nothing";
-        case ValueKind::Bool: return "bool";
-        case ValueKind::Int: return "int";
-        case ValueKind::Float: return "float";
-        case ValueKind::String: return "string";
-        case ValueKind::Vec2: return "vec2";
-        case ValueKind::Vec3: return "vec3";
-        case ValueKind::Vec4: return "vec4";
-        case ValueKind::Color: return "color";
-        case ValueKind::Object: return "reference";
-        case ValueKind::Asset: return "asset";
-        case ValueKind::List: return "list";
+        case ValueKind::None:
+            return "nothing";
+        case ValueKind::Bool:
+            return "bool";
+        case ValueKind::Int:
+            return "int";
+        case ValueKind::Float:
+            return "float";
+        case ValueKind::String:
+            return "string";
+        case ValueKind::Vec2:
+            return "vec2";
+        case ValueKind::Vec3:
+            return "vec3";
+        case ValueKind::Vec4:
+            return "vec4";
+        case ValueKind::Color:
+            return "color";
+        case ValueKind::Object:
+            return "reference";
+        case ValueKind::Asset:
+            return "asset";
+        case ValueKind::List:
+            return "list";
     }
     return "?";
 }

@@ -166,7 +166,7 @@ struct MethodInfo {
     std::string name;
     FieldType argType;  ///< kind None: the method takes no argument
     bool isRoutine = false;
-    std::function<void(Component&, const Value&)> call;       ///< plain methods
+    std::function<void(Component&, const Value&)> call;        ///< plain methods
     std::function<Routine(Component&, const Value&)> routine;  ///< routines: builds the coroutine
 };
 
@@ -257,7 +257,9 @@ class Reflect {
         f.type = FieldTraits<M>::type();
         f.isStatic = true;
         f.get = [variable](const Component*) { return FieldTraits<M>::get(*variable); };
-        f.set = [variable](Component*, const Value& v) { return FieldTraits<M>::set(*variable, v); };
+        f.set = [variable](Component*, const Value& v) {
+            return FieldTraits<M>::set(*variable, v);
+        };
         info_->fields.push_back(std::move(f));
         return *this;
     }

@@ -34,6 +34,8 @@ class [[nodiscard]] Result {
 
 /// For checks that produce nothing but may fail.
 using Status = Result<std::monostate>;
-inline Status okStatus() { return Status(std::monostate{}); }
+inline Status okStatus() {
+    return Status(std::monostate{});
+}
 
 }  // namespace eng

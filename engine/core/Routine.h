@@ -61,7 +61,9 @@ class Routine {
 
 struct NextFrameAwaiter {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Routine::Wait::NextFrame; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = Routine::Wait::NextFrame;
+    }
     void await_resume() const noexcept {}
 };
 
@@ -76,8 +78,12 @@ struct SecondsAwaiter {
 };
 
 /// Suspends the routine until the next frame.
-inline NextFrameAwaiter nextFrame() { return {}; }
+inline NextFrameAwaiter nextFrame() {
+    return {};
+}
 /// Suspends the routine for `s` seconds of scaled game time (at least one frame).
-inline SecondsAwaiter seconds(double s) { return {s}; }
+inline SecondsAwaiter seconds(double s) {
+    return {s};
+}
 
 }  // namespace eng

@@ -23,7 +23,9 @@ Runtime::Runtime(TypeRegistry& types)
     activeScene_ = &makeScene("Untitled");
 }
 
-Runtime::~Runtime() { shutdown(); }
+Runtime::~Runtime() {
+    shutdown();
+}
 
 void Runtime::shutdown() {
     if (tearingDown_) return;
@@ -52,7 +54,9 @@ void Runtime::assertRegistered(const TypeInfo* type, const char* cppName) const 
     std::abort();
 }
 
-void Runtime::removeModule(RuntimeModule& module) { std::erase(modules_, &module); }
+void Runtime::removeModule(RuntimeModule& module) {
+    std::erase(modules_, &module);
+}
 
 // ---------------------------------------------------------------- the frame
 
@@ -64,18 +68,18 @@ void Runtime::step(float dt) {
     ++time_.frameCount;
     trace_.setClock(time_.frameCount, time_.time);
 
-    input_.beginFrame();          // 1
-    activateScenes();             // 2
-    runFixedSteps();              // 3
-    runStarts();                  // 4
+    input_.beginFrame();                                                        // 1
+    activateScenes();                                                           // 2
+    runFixedSteps();                                                            // 3
+    runStarts();                                                                // 4
     for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->uiEvents();  // 5
     runUpdates();
-    runInvokes();                 // 6
+    runInvokes();  // 6
     runRoutines();
     for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->afterRoutines();
-    runLateUpdates();             // 7
+    runLateUpdates();                                                         // 7
     for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->render();  // 8
-    endOfFrame();                 // 9
+    endOfFrame();                                                             // 9
 }
 
 void Runtime::runFixedSteps() {
@@ -249,7 +253,8 @@ void Runtime::bringToLife(std::span<GameObject* const> roots) {
         markActive(*root, parent ? parent->gameObject().activeInHierarchy_ : true);
     }
     for (auto& ref : refs) {
-        if (GameObject* root = ref.get(); root && root->activeInHierarchy_) runActivationHooks(*root);
+        if (GameObject* root = ref.get(); root && root->activeInHierarchy_)
+            runActivationHooks(*root);
     }
 }
 
@@ -342,7 +347,8 @@ GameObject* Runtime::instantiateAt(const GameObject& original, Transform* parent
     made.reserve(nodes.size());
     for (const Node& node : nodes) {
         const GameObject& from = *node.from;
-        Transform* into = node.parent < 0 ? parent : made[static_cast<std::size_t>(node.parent)]->transform_;
+        Transform* into =
+            node.parent < 0 ? parent : made[static_cast<std::size_t>(node.parent)]->transform_;
         GameObject& to = newObject(from.name_, into, nullptr);
         made.push_back(&to);
         to.tag_ = from.tag_;
@@ -587,7 +593,8 @@ Component* Runtime::findObjectOfType(const TypeInfo& type, bool includeInactive)
     return nullptr;
 }
 
-std::vector<Component*> Runtime::findObjectsOfType(const TypeInfo& type, bool includeInactive) const {
+std::vector<Component*> Runtime::findObjectsOfType(const TypeInfo& type,
+                                                   bool includeInactive) const {
     std::vector<Component*> out;
     for (Scene* s : scenes()) {
         for (GameObject* root : s->roots_) {
@@ -610,8 +617,8 @@ bool Runtime::callMethod(Component& target, std::string_view method, const Value
         return false;
     }
     if (m->argType.kind != ValueKind::None && !valueFits(arg, m->argType)) {
-        log_.error("Method \"" + std::string(method) + "\" of " + target.type().name +
-                   " takes a " + std::string(toString(m->argType.kind)) + ", not a " +
+        log_.error("Method \"" + std::string(method) + "\" of " + target.type().name + " takes a " +
+                   std::string(toString(m->argType.kind)) + ", not a " +
                    std::string(toString(arg.kind())));
         return false;
     }
@@ -629,8 +636,8 @@ void Runtime::sendMessage(GameObject& target, std::string_view method, const Val
         if (c->type().findMethod(method)) receivers.emplace_back(c.get());
     }
     if (receivers.empty()) {
-        log_.error("SendMessage " + std::string(method) + " has no receiver on \"" +
-                   target.name() + "\"");
+        log_.error("SendMessage " + std::string(method) + " has no receiver on \"" + target.name() +
+                   "\"");
         return;
     }
     for (auto& r : receivers) {

@@ -160,7 +160,8 @@ class Runtime {
     // ---- for loaders: building object trees without running hooks ----
     /// A new object with no hooks run. With `asTemplate` it becomes the root of a template
     /// tree that never runs and is not found by searches.
-    GameObject& newObject(std::string name, Transform* parent, Scene* scene, bool asTemplate = false);
+    GameObject& newObject(std::string name, Transform* parent, Scene* scene,
+                          bool asTemplate = false);
     /// A new component with no hooks run.
     Component& newComponent(GameObject& object, const TypeInfo& type);
     /// Runs awake and onEnable of the trees in order (parents first) and queues starts.

@@ -25,7 +25,9 @@ class Script : public Component {
     bool isInvoking() const { return runtime().isInvoking(*this); }
 
     /// Starts a routine; its first pass runs before this returns.
-    RoutineId startCoroutine(Routine routine) { return runtime().startRoutine(*this, std::move(routine)); }
+    RoutineId startCoroutine(Routine routine) {
+        return runtime().startRoutine(*this, std::move(routine));
+    }
     /// Starts the reflected routine of that name.
     RoutineId startCoroutine(std::string_view name, const Value& arg = {}) {
         return runtime().startRoutine(*this, name, arg);

@@ -18,7 +18,9 @@ namespace eng {
 
 namespace {
 
-bool isControlOrSpace(unsigned char c) { return c <= 0x20 || c == 0x7f; }
+bool isControlOrSpace(unsigned char c) {
+    return c <= 0x20 || c == 0x7f;
+}
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;

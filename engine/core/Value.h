@@ -48,8 +48,7 @@ struct Value {
 
     Value() = default;
     template <class T>
-        requires(!std::is_same_v<std::decay_t<T>, Value>)
-    Value(T&& v) : data(std::forward<T>(v)) {}
+    requires(!std::is_same_v<std::decay_t<T>, Value>) Value(T&& v) : data(std::forward<T>(v)) {}
     Value(const char* s) : data(std::string(s)) {}
 
     ValueKind kind() const { return static_cast<ValueKind>(data.index()); }

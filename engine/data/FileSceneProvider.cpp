@@ -17,9 +17,8 @@ bool isSafeRelativeName(std::string_view name) {
     std::size_t start = 0;
     while (start <= name.size()) {
         const auto slash = name.find('/', start);
-        const std::string_view part =
-            name.substr(start, slash == std::string_view::npos ? std::string_view::npos
-                                                               : slash - start);
+        const std::string_view part = name.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty() || part == "." || part == "..") return false;
         for (char c : part) {
             const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -188,10 +187,11 @@ Result<std::unique_ptr<ObjDesc>> SceneDocument::parseObject(const json& j, Scope
                                                             const std::string& parentPath,
                                                             int depth) {
     if (depth > 64) return Error{scope.file + ": objects nested too deep under " + parentPath};
-    if (!j.is_object()) return Error{scope.file + ": under " + parentPath + "/: expected an object"};
-    static const std::set<std::string> keys = {"name",  "tag",        "active",   "position",
-                                               "rotation", "scale",   "components", "children",
-                                               "prefab"};
+    if (!j.is_object())
+        return Error{scope.file + ": under " + parentPath + "/: expected an object"};
+    static const std::set<std::string> keys = {"name",       "tag",      "active",
+                                               "position",   "rotation", "scale",
+                                               "components", "children", "prefab"};
     auto d = std::make_unique<ObjDesc>();
     d->parent = parent;
     const bool isPrefab = j.contains("prefab");
@@ -256,7 +256,8 @@ Result<std::unique_ptr<ObjDesc>> SceneDocument::parseObject(const json& j, Scope
     d->scale = s.value();
 
     if (j.contains("components")) {
-        if (auto c = parseComponents(j["components"], *d, scope, isPrefab); !c) return Error{c.error()};
+        if (auto c = parseComponents(j["components"], *d, scope, isPrefab); !c)
+            return Error{c.error()};
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) return Error{d->where + ", field children: expected a list"};
@@ -303,7 +304,8 @@ Status SceneDocument::parseComponents(const json& list, ObjDesc& object, Scope& 
         for (auto it = cj.begin(); it != cj.end(); ++it) {
             if (it.key() == "type") continue;
             if (it.key() == "enabled") {
-                if (!it.value().is_boolean()) return Error{where + ", field enabled: expected a bool"};
+                if (!it.value().is_boolean())
+                    return Error{where + ", field enabled: expected a bool"};
                 target->enabled = it.value().get<bool>();
                 continue;
             }
@@ -358,9 +360,9 @@ Result<Target> SceneDocument::resolve(std::string_view text, const FieldType& ty
             }
         }
         if (matches > 1) {
-            return Error{"reference " + std::string(text) + " is ambiguous: " +
-                         std::to_string(matches) + " objects under \"" + walked + "/\" are named " +
-                         std::string(part)};
+            return Error{"reference " + std::string(text) +
+                         " is ambiguous: " + std::to_string(matches) + " objects under \"" +
+                         walked + "/\" are named " + std::string(part)};
         }
         walked += "/" + std::string(part);
         if (!found) return Error{"reference " + std::string(text) + ": no object " + walked};
@@ -372,7 +374,9 @@ Result<Target> SceneDocument::resolve(std::string_view text, const FieldType& ty
     const TypeInfo* want = types_.refTypeInfo(type);
     if (!typeName.empty()) {
         const TypeInfo* named = types_.find(typeName);
-        if (!named) return Error{"reference " + std::string(text) + ": unknown type " + std::string(typeName)};
+        if (!named)
+            return Error{"reference " + std::string(text) + ": unknown type " +
+                         std::string(typeName)};
         if (want && !named->isA(*want)) {
             return Error{"reference " + std::string(text) + ": a " + std::string(typeName) +
                          " is not a " + want->name};
@@ -398,16 +402,18 @@ RefResolver SceneDocument::resolverFor(const Scope& scope,
                                        Runtime* runtime) const {
     RefResolver r;
     r.object = [this, &scope, built, runtime](std::string_view text,
-                                             const FieldType& type) -> Result<Object*> {
+                                              const FieldType& type) -> Result<Object*> {
         auto t = resolve(text, type, scope);
         if (!t) return Error{t.error()};
         if (!built) return static_cast<Object*>(nullptr);  // checking only
-        if (!t->prefab.empty()) return static_cast<Object*>(runtime->resources().loadPrefab(t->prefab));
+        if (!t->prefab.empty())
+            return static_cast<Object*>(runtime->resources().loadPrefab(t->prefab));
         GameObject* object = built->at(t->object);
         if (t->component == -1) return static_cast<Object*>(object);
         if (t->component == -2) return static_cast<Object*>(&object->transform());
         // Component i of the description is component i + 1 of the object (after the transform).
-        return static_cast<Object*>(object->components()[static_cast<std::size_t>(t->component) + 1].get());
+        return static_cast<Object*>(
+            object->components()[static_cast<std::size_t>(t->component) + 1].get());
     };
     r.asset = [this, &scope](std::string_view name,
                              const FieldType& type) -> Result<std::shared_ptr<Asset>> {
@@ -418,9 +424,9 @@ RefResolver SceneDocument::resolverFor(const Scope& scope,
             auto shared = provider_.resourceAsset(name);
             if (!shared) {
                 // A key of neither place, or a resource file that is there but broken: say which.
-                return Error{"asset \"" + std::string(name) +
-                             "\" is not in this file's assets, and as a resource: " +
-                             shared.error()};
+                return Error{
+                    "asset \"" + std::string(name) +
+                    "\" is not in this file's assets, and as a resource: " + shared.error()};
             }
             asset = shared.value();
         }
@@ -486,7 +492,8 @@ void SceneDocument::assign(Runtime& runtime, const std::map<const ObjDesc*, Game
                 auto v = valueFromJson(*f.value, f.info->type, types_,
                                        resolverFor(*f.scope, &built, &runtime));
                 if (!v || !f.info->set(c, v.value())) {
-                    runtime.log().error(f.where + ": could not be set" + (v ? "" : ": " + v.error()));
+                    runtime.log().error(f.where + ": could not be set" +
+                                        (v ? "" : ": " + v.error()));
                 }
             }
         }
@@ -496,7 +503,8 @@ void SceneDocument::assign(Runtime& runtime, const std::map<const ObjDesc*, Game
 std::vector<GameObject*> SceneDocument::build(Runtime& runtime, Scene& scene) {
     std::map<const ObjDesc*, GameObject*> built;
     std::vector<GameObject*> roots;
-    for (const auto& d : roots_) roots.push_back(&create(runtime, *d, nullptr, &scene, false, built));
+    for (const auto& d : roots_)
+        roots.push_back(&create(runtime, *d, nullptr, &scene, false, built));
     assign(runtime, built);
     return roots;
 }
@@ -576,7 +584,8 @@ bool FileSceneProvider::exists(std::string_view name) const {
 
 Result<std::string> FileSceneProvider::read(std::string_view name) const {
     // Scene names come from scene data (button arguments): never let one leave scenes/.
-    if (!isSafeRelativeName(name)) return Error{"\"" + std::string(name) + "\" is not a scene name"};
+    if (!isSafeRelativeName(name))
+        return Error{"\"" + std::string(name) + "\" is not a scene name"};
     const auto file = scenePath(name);
     std::ifstream in(file, std::ios::binary);
     if (!in) return Error{"there is no scene file " + file.string()};
@@ -619,7 +628,8 @@ bool FileSceneProvider::hasPrefab(std::string_view path) const {
 }
 
 Result<GameObject*> FileSceneProvider::loadPrefab(Runtime& runtime, std::string_view path) {
-    if (!isSafeRelativeName(path)) return Error{"\"" + std::string(path) + "\" is not a resource path"};
+    if (!isSafeRelativeName(path))
+        return Error{"\"" + std::string(path) + "\" is not a resource path"};
     const auto file = resourcePath(path);
     auto doc = readJson(file);
     if (!doc) return Error{doc.error()};
@@ -637,7 +647,8 @@ Result<std::shared_ptr<Asset>> FileSceneProvider::loadAsset(Runtime&, std::strin
 
 Result<std::shared_ptr<Asset>> FileSceneProvider::resourceAsset(std::string_view path) {
     if (auto it = assetCache_.find(path); it != assetCache_.end()) return it->second;
-    if (!isSafeRelativeName(path)) return Error{"\"" + std::string(path) + "\" is not a resource path"};
+    if (!isSafeRelativeName(path))
+        return Error{"\"" + std::string(path) + "\" is not a resource path"};
     auto doc = readJson(resourcePath(path));
     if (!doc) return Error{doc.error()};
     auto made = makeAsset(doc.value(), "resources/" + std::string(path) + ".json");

@@ -16,12 +16,18 @@ std::string describe(const json& j) {
     std::string text = j.dump();
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a bool (" + text + ")";
-        case json::value_t::string: return "a string (" + text + ")";
-        case json::value_t::array: return "a list (" + text + ")";
-        case json::value_t::object: return "an object (" + text + ")";
-        default: return "a number (" + text + ")";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a bool (" + text + ")";
+        case json::value_t::string:
+            return "a string (" + text + ")";
+        case json::value_t::array:
+            return "a list (" + text + ")";
+        case json::value_t::object:
+            return "an object (" + text + ")";
+        default:
+            return "a number (" + text + ")";
     }
 }
 
@@ -124,7 +130,8 @@ Result<Value> scalarFromJson(const json& j, const FieldType& type, const RefReso
             return Value(asset.value());
         }
         case ValueKind::None:
-        case ValueKind::List: break;
+        case ValueKind::List:
+            break;
     }
     return Error{"this field's type cannot be read from a file"};
 }
@@ -169,11 +176,11 @@ json valueToJson(const Value& value) {
             } else if constexpr (std::is_same_v<T, glm::vec3>) {
                 return json::array({roundFloat(v.x), roundFloat(v.y), roundFloat(v.z)});
             } else if constexpr (std::is_same_v<T, glm::vec4>) {
-                return json::array({roundFloat(v.x), roundFloat(v.y), roundFloat(v.z),
-                                    roundFloat(v.w)});
+                return json::array(
+                    {roundFloat(v.x), roundFloat(v.y), roundFloat(v.z), roundFloat(v.w)});
             } else if constexpr (std::is_same_v<T, Color>) {
-                return json::array({roundFloat(v.r), roundFloat(v.g), roundFloat(v.b),
-                                    roundFloat(v.a)});
+                return json::array(
+                    {roundFloat(v.r), roundFloat(v.g), roundFloat(v.b), roundFloat(v.a)});
             } else if constexpr (std::is_same_v<T, Object*>) {
                 if (!v) return nullptr;
                 return referencePath(v);

@@ -28,14 +28,16 @@ void AdsHandler::awake() {
     ShowBanner();
 }
 
-void AdsHandler::update() { timeStore += time().deltaTime; }
+void AdsHandler::update() {
+    timeStore += time().deltaTime;
+}
 
 void AdsHandler::ShowBanner() {
     kits::ads::AdsBackend* a = ads();
     if (!a || !isBannerShow || a->isBannerOnScreen()) return;
-    a->showBanner(isBannerOnTop ? kits::ads::BannerPosition::Top
-                                : kits::ads::BannerPosition::Bottom,
-                  kits::ads::BannerType::Banner);
+    a->showBanner(
+        isBannerOnTop ? kits::ads::BannerPosition::Top : kits::ads::BannerPosition::Bottom,
+        kits::ads::BannerType::Banner);
 }
 
 void AdsHandler::RemoveBanner() {

@@ -15,7 +15,8 @@ kits::haptics::HapticsBackend* haptics(const eng::Runtime& runtime) {
 }
 
 void pulse(const eng::Runtime& runtime, HapticKind kind) {
-    if (auto* h = haptics(runtime)) h->pulse({.kind = kind, .vibrateFallback = false, .rumble = false});
+    if (auto* h = haptics(runtime))
+        h->pulse({.kind = kind, .vibrateFallback = false, .rumble = false});
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 namespace game {
 
-void homeScript::Home(std::string home1) { runtime().loadScene(home1); }
+void homeScript::Home(std::string home1) {
+    runtime().loadScene(home1);
+}
 
 void homeScript::activityScene() {
     if (LoadingScreen::sceneName.empty()) {

@@ -4,6 +4,8 @@
 
 namespace game {
 
-void privacy::clickPrivacy() { runtime().app().openURL(url); }
+void privacy::clickPrivacy() {
+    runtime().app().openURL(url);
+}
 
 }  // namespace game

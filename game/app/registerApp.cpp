@@ -31,8 +31,10 @@ struct eng::FieldTraits<std::unique_ptr<game::VibrationManager>> {
     static bool set(std::unique_ptr<game::VibrationManager>& out, const Value& v) {
         const bool* made = v.as<bool>();
         if (!made) return false;
-        if (!*made) out.reset();
-        else game::VibrationManager::Instance();
+        if (!*made)
+            out.reset();
+        else
+            game::VibrationManager::Instance();
         return true;
     }
 };

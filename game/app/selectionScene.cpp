@@ -13,9 +13,7 @@ void selectionScene::start() {
     // Coming back here means the next activity has to be made from the beginning.
     sceneComplete = false;
     if (eng::GameObject* c = containter.get()) {
-        eng::tweens(runtime())
-            .moveLocalX(c->transform(), conPos, 0.4f)
-            .setEase(eng::Ease::Linear);
+        eng::tweens(runtime()).moveLocalX(c->transform(), conPos, 0.4f).setEase(eng::Ease::Linear);
     }
 }
 
@@ -23,7 +21,9 @@ void selectionScene::onEnable() {
     if (AdsHandler* ads = AdsHandler::Instance.get()) ads->ShowBanner();
 }
 
-void selectionScene::update() { logMouseButtonsDown(*this); }
+void selectionScene::update() {
+    logMouseButtonsDown(*this);
+}
 
 void selectionScene::selection(std::string scenename) {
     // The loading screen reads the name in its start, which comes in a later phase than this

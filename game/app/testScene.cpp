@@ -4,6 +4,8 @@
 
 namespace game {
 
-void testScene::update() { logMouseButtonsDown(*this); }
+void testScene::update() {
+    logMouseButtonsDown(*this);
+}
 
 }  // namespace game

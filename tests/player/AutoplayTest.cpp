@@ -24,9 +24,8 @@ TEST(Autoplay, EveryActivityPlaysToItsEnd) {
         eng::TypeRegistry types;
         registerAll(types);
         std::vector<std::string> lines;
-        const RunReport report =
-            autoplay(types, {scene, repoAssets(), {}}, {}, {},
-                     [&](const std::string& line) { lines.push_back(line); });
+        const RunReport report = autoplay(types, {scene, repoAssets(), {}}, {}, {},
+                                          [&](const std::string& line) { lines.push_back(line); });
         EXPECT_EQ(report.exitCode, kExitPassed) << scene << ": " << report.message;
         ASSERT_FALSE(lines.empty()) << scene;
         EXPECT_NE(lines.back().find("step " + std::to_string(lines.size()) + " of " +
@@ -40,8 +39,8 @@ TEST(Autoplay, NamesThatAreNotActivitiesAreRefused) {
     eng::TypeRegistry types;
     registerAll(types);
     for (const char* name : {"NoSuchSlime", "../scripts/app/selection_flow", "/etc/passwd", ""}) {
-        const RunReport report = autoplay(types, {name, repoAssets(), {}}, {}, {},
-                                          [](const std::string&) {});
+        const RunReport report =
+            autoplay(types, {name, repoAssets(), {}}, {}, {}, [](const std::string&) {});
         EXPECT_EQ(report.exitCode, kExitMalformed) << name;
         EXPECT_FALSE(report.message.empty()) << name;
     }

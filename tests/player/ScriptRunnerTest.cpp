@@ -633,8 +633,8 @@ TEST_F(ScriptRunnerTest, ExpectChecksPosesAsTheDumpReportsThem) {
                               "posed"));
     EXPECT_EQ(held.report.exitCode, kExitPassed) << held.report.message;
 
-    Played failed = play(script(R"({"expect": {"path": "/Arm/Hand", "position": [1, 0, 0]}})",
-                                "posed"));
+    Played failed =
+        play(script(R"({"expect": {"path": "/Arm/Hand", "position": [1, 0, 0]}})", "posed"));
     EXPECT_EQ(failed.report.exitCode, kExitStepFailed);
     EXPECT_NE(failed.report.message.find("/Arm/Hand position"), std::string::npos)
         << failed.report.message;

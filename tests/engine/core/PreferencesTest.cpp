@@ -51,7 +51,9 @@ std::vector<fs::path> asideCopies(const fs::path& file) {
     return found;
 }
 
-std::uint32_t bitsOf(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t bitsOf(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
 
 class PreferencesTest : public ::testing::Test {
   protected:

@@ -179,7 +179,6 @@ TEST_F(Routines, StartedByNameWithAnArgument) {
     EXPECT_EQ(record.take(), Lines{"A.count 0"});
 }
 
-
 // In a child process: reading a dead argument tends to crash rather than merely fail.
 TEST_F(Routines, ArgumentTakenByReferenceOutlivesTheCallThatStartedTheRoutine) {
     Walker& w = walker("A");

@@ -120,8 +120,7 @@ TEST_F(SceneFiles, BrokenFilesAreRefusedWholeWithTheirPlace) {
         {"wrong value type",
          R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": "3"}]}]})",
          "field count: expected an int"},
-        {"bad vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
-         "field position"},
+        {"bad vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "field position"},
         {"dangling reference",
          R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "/B"}]}]})",
          "no object /B"},
@@ -137,8 +136,7 @@ TEST_F(SceneFiles, BrokenFilesAreRefusedWholeWithTheirPlace) {
          R"({"objects": [{"name": "A", "components": [{"type": "Holder", "awakes": 1}]}]})",
          "static"},
         {"unknown prefab", R"({"objects": [{"prefab": "Nope"}]})", "no prefab \"Nope\""},
-        {"prefab outside resources", R"({"objects": [{"prefab": "../scenes/main"}]})",
-         "no prefab"},
+        {"prefab outside resources", R"({"objects": [{"prefab": "../scenes/main"}]})", "no prefab"},
         {"unknown asset", R"({"assets": {"m": {"type": "Material"}}, "objects": []})",
          "unknown asset type"},
     };
@@ -149,8 +147,8 @@ TEST_F(SceneFiles, BrokenFilesAreRefusedWholeWithTheirPlace) {
         runtime.setSceneProvider(&provider);
         eng::LogRecorder log(runtime.log());
         EXPECT_FALSE(runtime.loadSceneNow("broken")) << c.label;
-        EXPECT_TRUE(log.containsError(c.mustMention)) << c.label << ": got "
-            << (log.lines().empty() ? "(nothing)" : log.lines().back().text);
+        EXPECT_TRUE(log.containsError(c.mustMention))
+            << c.label << ": got " << (log.lines().empty() ? "(nothing)" : log.lines().back().text);
         EXPECT_TRUE(log.containsError("scenes/broken.json")) << c.label;
         // Nothing of a refused file is built.
         EXPECT_EQ(runtime.find("A", true), nullptr) << c.label;
@@ -193,7 +191,7 @@ TEST_F(SceneFiles, PrefabInstancesTakeOverridesAndKeepTheirOwnReferences) {
     EXPECT_EQ(jar->tag(), "jar");
     EXPECT_NEAR(jar->transform().position().x, 5.0f, 1e-6f);
     auto* h = jar->getComponent<Holder>();
-    EXPECT_EQ(h->count, 7);  // overridden
+    EXPECT_EQ(h->count, 7);                                   // overridden
     EXPECT_EQ(h->target.get(), runtime.find("/RedJar/lid"));  // the prefab's own path
     EXPECT_NE(jar->getComponent<Other>(), nullptr);
     EXPECT_NE(runtime.find("/RedJar/label"), nullptr);
@@ -209,14 +207,15 @@ TEST_F(SceneFiles, PrefabInstancesTakeOverridesAndKeepTheirOwnReferences) {
     const int before = Holder::awakes;
     eng::GameObject* copy = runtime.instantiate(*tmpl);
     EXPECT_EQ(Holder::awakes, before + 1);
-    EXPECT_EQ(copy->getComponent<Holder>()->target.get(),
-              copy->transform().find("lid") ? &copy->transform().find("lid")->gameObject()
-                                            : nullptr);
+    EXPECT_EQ(
+        copy->getComponent<Holder>()->target.get(),
+        copy->transform().find("lid") ? &copy->transform().find("lid")->gameObject() : nullptr);
     EXPECT_EQ(runtime.resources().loadPrefab("Props/Jar"), tmpl);  // loaded once
 }
 
 TEST_F(SceneFiles, UnknownResourcesGiveNullAndAnErrorLine) {
-    write("resources/Props/Broken.json", R"({"objects": [{"name": "B", "components": [{"type": "Nope"}]}]})");
+    write("resources/Props/Broken.json",
+          R"({"objects": [{"name": "B", "components": [{"type": "Nope"}]}]})");
     eng::data::FileSceneProvider provider(types_, dir_);
     eng::Runtime runtime(types_);
     runtime.resources().setProvider(&provider);

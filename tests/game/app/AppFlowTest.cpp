@@ -128,8 +128,8 @@ TEST_F(AppFlowTest, ChoosingAnActivityLoadsItBehindTheLoadingScreenWithoutAnEarl
     EXPECT_PASSED(run);
     const long long click = run.frameOf({{"kind", "step"}, {"step", "click"}});
     EXPECT_EQ(run.frameOf({{"kind", "ads"}, {"op", "hideBanner"}}), click);
-    const long long load =
-        run.frameOf({{"kind", "scene"}, {"event", "load"}, {"mode", "async"}, {"name", "RollSlime"}});
+    const long long load = run.frameOf(
+        {{"kind", "scene"}, {"event", "load"}, {"mode", "async"}, {"name", "RollSlime"}});
     EXPECT_EQ(load, click + 1);
     // One second of bar (60 frames), then the next frame's activation.
     EXPECT_EQ(run.frameOf({{"kind", "scene"}, {"event", "activate"}, {"name", "RollSlime"}}),
@@ -195,8 +195,7 @@ TEST_F(AppFlowTest, WatchedOneTimeRewardNeverComesBackAfterARestart) {
 TEST_F(AppFlowTest, CancelledRewardStoresNothingAndKeepsTheButton) {
     Played run = play("reward_cancel");
     EXPECT_PASSED(run);
-    EXPECT_EQ(run.where({{"kind", "ads"}, {"op", "rewardedClosed"}, {"result", false}}).size(),
-              1u);
+    EXPECT_EQ(run.where({{"kind", "ads"}, {"op", "rewardedClosed"}, {"result", false}}).size(), 1u);
     EXPECT_TRUE(run.where({{"kind", "prefs"}, {"key", "giftSparkles"}}).empty());
 }
 
@@ -240,9 +239,9 @@ TEST_F(AppFlowTest, TestSceneLogsEachButtonPressAndTesteEachHeldFrame) {
     std::vector<std::string> lines;
     for (const json& e : run.where({{"kind", "log"}})) lines.push_back(e["text"]);
     lines.erase(lines.begin());  // the scene's activation line
-    EXPECT_EQ(lines, (std::vector<std::string>{"Pressed primary button.", "working", "working",
-                                               "working", "Pressed secondary button.",
-                                               "Pressed middle click."}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Pressed primary button.", "working", "working", "working",
+                                        "Pressed secondary button.", "Pressed middle click."}));
 }
 
 TEST_F(AppFlowTest, PromotionLinkPrivacyLinkAndInfoPanelBanner) {
