@@ -22,44 +22,6 @@ std::optional<RewardedOutcome> outcomeNamed(const std::string& name) {
 
 }  // namespace
 
-SimulatedAds::~SimulatedAds() {
-    detach();
-}
-
-void SimulatedAds::attach(eng::Runtime& runtime) {
-    detach();
-    runtime_ = &runtime;
-    runtime.addModule(*this);
-}
-
-void SimulatedAds::detach() {
-    if (!runtime_) return;
-    runtime_->removeModule(*this);
-    runtime_ = nullptr;
-    pending_.clear();
-}
-
-eng::Runtime& SimulatedAds::runtime() const {
-    if (!runtime_) {
-        // Only wiring code can get here: scripts reach the back end through an attached Kits.
-        std::fprintf(stderr, "kits::ads::SimulatedAds used before attach()\n");
-        std::abort();
-    }
-    return *runtime_;
-}
-
-void SimulatedAds::trace(json fields) const {
-    runtime().trace().emit("ads", std::move(fields));
-}
-
-long long SimulatedAds::frame() const {
-    return runtime().time().frameCount;
-}
-
-void SimulatedAds::post(int frames, std::function<void()> run) {
-    pending_.push_back({frame() + std::max(frames, 1), std::move(run)});
-}
-
 // ---------------------------------------------------------------- settings
 
 eng::Result<SimulatedAdsSettings> SimulatedAds::readSettings(const json& j) const {
@@ -257,20 +219,6 @@ bool SimulatedAds::finishRewarded(bool watched) {
     if (showing_ != Showing::Rewarded) return false;
     endRewarded(watched, true);
     return true;
-}
-
-// ---------------------------------------------------------------- delivery
-
-void SimulatedAds::uiEvents() {
-    // Callbacks may ask for more ads; those land in pending_ for a later frame, so the due
-    // ones are taken out before any runs.
-    const long long now = frame();
-    std::vector<Pending> due;
-    auto split = std::stable_partition(pending_.begin(), pending_.end(),
-                                       [now](const Pending& p) { return p.dueFrame > now; });
-    std::move(split, pending_.end(), std::back_inserter(due));
-    pending_.erase(split, pending_.end());
-    for (auto& p : due) p.run();
 }
 
 }  // namespace kits::ads

@@ -10,6 +10,7 @@
 
 #include "engine/core/Result.h"
 #include "engine/core/Runtime.h"
+#include "kits/DeferredBackend.h"
 #include "kits/ads/AdsBackend.h"
 
 namespace kits::ads {
@@ -31,17 +32,9 @@ struct SimulatedAdsSettings {
     int interstitialFrames = 1;  ///< frames an interstitial stays on screen, >= 1
 };
 
-class SimulatedAds final : public AdsBackend, public eng::RuntimeModule {
+class SimulatedAds final : public AdsBackend, public DeferredBackend {
   public:
-    SimulatedAds() = default;
-    ~SimulatedAds() override;
-    SimulatedAds(const SimulatedAds&) = delete;
-    SimulatedAds& operator=(const SimulatedAds&) = delete;
-
-    /// Adds this back end as a module of `runtime`, which must outlive it or see detach() first.
-    void attach(eng::Runtime& runtime);
-    /// Leaves the runtime; callbacks still waiting are dropped.
-    void detach();
+    SimulatedAds() : DeferredBackend("ads") {}
 
     /// Applies the settings object ({"interstitialFill": true, ...}); an unknown key or a
     /// wrong type refuses the whole object, naming the key, and changes nothing.
@@ -85,28 +78,14 @@ class SimulatedAds final : public AdsBackend, public eng::RuntimeModule {
     /// in the next frame. False if none.
     bool finishRewarded(bool watched);
 
-    // eng::RuntimeModule
-    void uiEvents() override;
-
   private:
     enum class Showing { Nothing, Interstitial, Rewarded };
-    struct Pending {
-        long long dueFrame;
-        std::function<void()> run;
-    };
-
-    eng::Runtime& runtime() const;
-    void trace(nlohmann::json fields) const;
-    long long frame() const;
-    /// Queues `run` for phase 5 of the frame `frames` after the current one.
-    void post(int frames, std::function<void()> run);
     /// Why a full-screen ad cannot show now, or null when it can.
     const char* refusal() const;
     /// Takes the full-screen ad off; its callback runs now (`later` false) or next frame.
     void endInterstitial(bool later);
     void endRewarded(std::optional<bool> result, bool later);
 
-    eng::Runtime* runtime_ = nullptr;
     SimulatedAdsSettings settings_;
     bool interactive_ = false;
     bool initialized_ = false;
@@ -118,7 +97,6 @@ class SimulatedAds final : public AdsBackend, public eng::RuntimeModule {
     long long showId_ = 0;  ///< tells a timed end from one meant for an earlier ad
     ClosedCallback onClosed_;
     RewardCallback onDone_;
-    std::vector<Pending> pending_;
 };
 
 }  // namespace kits::ads

@@ -27,40 +27,6 @@ json errorField(const std::optional<FormError>& error) {
 
 }  // namespace
 
-SimulatedConsent::~SimulatedConsent() {
-    detach();
-}
-
-void SimulatedConsent::attach(eng::Runtime& runtime) {
-    detach();
-    runtime_ = &runtime;
-    runtime.addModule(*this);
-}
-
-void SimulatedConsent::detach() {
-    if (!runtime_) return;
-    runtime_->removeModule(*this);
-    runtime_ = nullptr;
-    pending_.clear();
-}
-
-eng::Runtime& SimulatedConsent::runtime() const {
-    if (!runtime_) {
-        // Only wiring code can get here: scripts reach the back end through an attached Kits.
-        std::fprintf(stderr, "kits::consent::SimulatedConsent used before attach()\n");
-        std::abort();
-    }
-    return *runtime_;
-}
-
-void SimulatedConsent::trace(json fields) const {
-    runtime().trace().emit("consent", std::move(fields));
-}
-
-void SimulatedConsent::post(std::function<void()> run) {
-    pending_.push_back({runtime().time().frameCount + 1, std::move(run)});
-}
-
 // ---------------------------------------------------------------- settings
 
 eng::Result<SimulatedConsentSettings> SimulatedConsent::readSettings(const json& j) const {
@@ -216,20 +182,6 @@ bool SimulatedConsent::dismiss() {
     if (!showing_.valid()) return false;
     endShow(true);
     return true;
-}
-
-// ---------------------------------------------------------------- delivery
-
-void SimulatedConsent::uiEvents() {
-    // A callback may make the next request (a dismissed form loads the next one); that lands
-    // in pending_ for a later frame, so the due ones are taken out before any runs.
-    const long long now = runtime().time().frameCount;
-    std::vector<Pending> due;
-    auto split = std::stable_partition(pending_.begin(), pending_.end(),
-                                       [now](const Pending& p) { return p.dueFrame > now; });
-    std::move(split, pending_.end(), std::back_inserter(due));
-    pending_.erase(split, pending_.end());
-    for (auto& p : due) p.run();
 }
 
 }  // namespace kits::consent

@@ -11,6 +11,7 @@
 
 #include "engine/core/Result.h"
 #include "engine/core/Runtime.h"
+#include "kits/DeferredBackend.h"
 #include "kits/consent/ConsentBackend.h"
 
 namespace kits::consent {
@@ -38,17 +39,9 @@ struct SimulatedConsentSettings {
     std::optional<ConsentStep> errorAt = std::nullopt;
 };
 
-class SimulatedConsent final : public ConsentBackend, public eng::RuntimeModule {
+class SimulatedConsent final : public ConsentBackend, public DeferredBackend {
   public:
-    SimulatedConsent() = default;
-    ~SimulatedConsent() override;
-    SimulatedConsent(const SimulatedConsent&) = delete;
-    SimulatedConsent& operator=(const SimulatedConsent&) = delete;
-
-    /// Adds this back end as a module of `runtime`, which must outlive it or see detach() first.
-    void attach(eng::Runtime& runtime);
-    /// Leaves the runtime; callbacks still waiting are dropped.
-    void detach();
+    SimulatedConsent() : DeferredBackend("consent") {}
 
     /// Applies the settings object ({"status": "required", ...}); an unknown key or a wrong
     /// value refuses the whole object, naming the key, and changes nothing. The status takes
@@ -79,24 +72,13 @@ class SimulatedConsent final : public ConsentBackend, public eng::RuntimeModule 
     /// Closes the form on show; its callback comes in the next frame. False if none.
     bool dismiss();
 
-    // eng::RuntimeModule
-    void uiEvents() override;
-
   private:
-    struct Pending {
-        long long dueFrame;
-        std::function<void()> run;
-    };
-
-    eng::Runtime& runtime() const;
-    void trace(nlohmann::json fields) const;
     /// Queues `run` for phase 5 of the next frame.
-    void post(std::function<void()> run);
+    void post(std::function<void()> run) { DeferredBackend::post(1, std::move(run)); }
     bool failsAt(ConsentStep step) const { return settings_.errorAt == step; }
     /// Takes the form off screen; the callback runs now (`later` false) or next frame.
     void endShow(bool later);
 
-    eng::Runtime* runtime_ = nullptr;
     SimulatedConsentSettings settings_;
     bool interactive_ = false;
     bool updated_ = false;
@@ -105,7 +87,6 @@ class SimulatedConsent final : public ConsentBackend, public eng::RuntimeModule 
     std::set<std::uint64_t> unshown_;  ///< forms loaded and not shown yet
     ConsentForm showing_;
     DismissCallback onDismissed_;
-    std::vector<Pending> pending_;
 };
 
 }  // namespace kits::consent
