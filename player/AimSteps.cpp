@@ -44,6 +44,14 @@ eng::Result<glm::vec2> aimAt(eng::Runtime& runtime, const std::string& target) {
     return onScreen({p.x, p.y});
 }
 
+Status touchFrame(StepContext& run, const std::string& target, eng::TouchPhase phase) {
+    auto at = aimAt(run.runtime(), target);
+    if (!at) return Error{at.error()};
+    run.runtime().input().queueTouch(0, phase, at.value());
+    run.frame();
+    return eng::okStatus();
+}
+
 namespace {
 
 StepResult action(std::function<Status(StepContext&)> a) {
@@ -58,15 +66,6 @@ eng::Result<std::string> needTarget(const json& step, std::string_view key) {
                      it->dump()};
     }
     return it->get<std::string>();
-}
-
-/// Plays one frame with finger 0 in `phase` over the target.
-Status touchFrame(StepContext& run, const std::string& target, eng::TouchPhase phase) {
-    auto at = aimAt(run.runtime(), target);
-    if (!at) return Error{at.error()};
-    run.runtime().input().queueTouch(0, phase, at.value());
-    run.frame();
-    return eng::okStatus();
 }
 
 /// Frames for a "frames" or "seconds" length.

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Input.h"
 #include "engine/core/Result.h"
 #include "player/Steps.h"
 
@@ -19,6 +20,9 @@ namespace player {
 /// Where a touch aimed at `target` lands, in screen pixels; an error when the target is
 /// missing, inactive or off screen.
 eng::Result<glm::vec2> aimAt(eng::Runtime& runtime, const std::string& target);
+
+/// Plays one frame with finger 0 in `phase` over the target.
+eng::Status touchFrame(StepContext& run, const std::string& target, eng::TouchPhase phase);
 
 /// Adds the aiming steps to the step table.
 void addAimSteps(std::map<std::string, StepParser, std::less<>>& table);

@@ -193,12 +193,8 @@ StepResult parseTouch(const json& step) {
         // Aimed at an object or UI element: its screen point is found when the step plays.
         auto target = needString(step, "at");
         if (!target) return Error{target.error()};
-        return action([phase = it->second, target = target.value()](StepContext& run) -> Status {
-            auto at = aimAt(run.runtime(), target);
-            if (!at) return Error{at.error()};
-            run.runtime().input().queueTouch(0, phase, at.value());
-            run.frame();
-            return eng::okStatus();
+        return action([phase = it->second, target = target.value()](StepContext& run) {
+            return touchFrame(run, target, phase);
         });
     }
     auto at = needPoint(step, "at");

@@ -177,26 +177,21 @@ void Runtime::disableComponent(Component& c) {
 void Runtime::refreshActive(GameObject& object, bool parentActive) {
     const bool now = parentActive && object.activeSelf_ && !object.template_;
     if (now == object.activeInHierarchy_) return;
-    object.activeInHierarchy_ = now;
+    if (now) {
+        // Everything below was inactive with this object: the tree is marked first, so each
+        // awake sees the whole subtree active, as on a scene load.
+        markActive(object, parentActive);
+        runActivationHooks(object);
+        return;
+    }
+    object.activeInHierarchy_ = false;
     Ref<GameObject> self(object);
-
     // Hooks may add components or change the tree: walk by index, re-check after each call.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        if (object.activeInHierarchy_) break;
         Component* c = object.components_[i].get();
-        if (c->destroyQueued_ && now) continue;
-        if (now) {
-            if (!c->awoken_) {
-                c->awoken_ = true;
-                c->awake();
-                if (!self) return;
-            }
-            if (!object.activeInHierarchy_) break;
-            if (c->enabled_) enableComponent(*c);
-        } else {
-            if (object.activeInHierarchy_) break;
-            disableComponent(*c);
-            stopRoutines(*c);
-        }
+        disableComponent(*c);
+        stopRoutines(*c);
         if (!self) return;
     }
     std::vector<Ref<GameObject>> children;
@@ -854,53 +849,49 @@ bool Runtime::replaceScenes(const std::string& name, PreparedScene& prepared) {
     return true;
 }
 
-bool Runtime::loadSceneNow(std::string_view name) {
+std::unique_ptr<PreparedScene> Runtime::prepareScene(std::string_view name) {
     if (!sceneProvider_) {
         log_.error("No scene provider: cannot load \"" + std::string(name) + "\"");
-        return false;
+        return nullptr;
     }
     auto text = sceneProvider_->read(name);
     if (!text) {
         log_.error("Scene \"" + std::string(name) + "\" couldn't be loaded: " + text.error());
-        return false;
+        return nullptr;
     }
     auto prepared = sceneProvider_->prepare(name, text.value());
     if (!prepared) {
         log_.error("Scene \"" + std::string(name) + "\" couldn't be loaded: " + prepared.error());
-        return false;
+        return nullptr;
     }
     trace_.emit("scene", {{"event", "load"}, {"name", name}, {"mode", "single"}});
-    return replaceScenes(std::string(name), *prepared.value());
+    return std::move(prepared.value());
 }
 
-bool Runtime::loadScene(std::string_view name) {
-    if (!sceneProvider_) {
-        log_.error("No scene provider: cannot load \"" + std::string(name) + "\"");
-        return false;
-    }
-    auto text = sceneProvider_->read(name);
-    if (!text) {
-        log_.error("Scene \"" + std::string(name) + "\" couldn't be loaded: " + text.error());
-        return false;
-    }
-    auto prepared = sceneProvider_->prepare(name, text.value());
-    if (!prepared) {
-        log_.error("Scene \"" + std::string(name) + "\" couldn't be loaded: " + prepared.error());
-        return false;
-    }
-    trace_.emit("scene", {{"event", "load"}, {"name", name}, {"mode", "single"}});
-    singleLoads_.push_back({nullptr, std::string(name), std::move(prepared.value())});
-    return true;
-}
-
-bool Runtime::loadScene(int buildIndex) {
+std::optional<std::string> Runtime::buildListName(int buildIndex) {
     auto name = sceneProvider_ ? sceneProvider_->nameAt(buildIndex) : std::nullopt;
     if (!name) {
         log_.error("Scene with build index " + std::to_string(buildIndex) +
                    " couldn't be loaded: it is not in the build list");
-        return false;
     }
-    return loadScene(*name);
+    return name;
+}
+
+bool Runtime::loadSceneNow(std::string_view name) {
+    auto prepared = prepareScene(name);
+    return prepared && replaceScenes(std::string(name), *prepared);
+}
+
+bool Runtime::loadScene(std::string_view name) {
+    auto prepared = prepareScene(name);
+    if (!prepared) return false;
+    singleLoads_.push_back({std::string(name), std::move(prepared)});
+    return true;
+}
+
+bool Runtime::loadScene(int buildIndex) {
+    auto name = buildListName(buildIndex);
+    return name && loadScene(*name);
 }
 
 std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(std::string_view name) {
@@ -922,16 +913,12 @@ std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(std::string_view name) {
 }
 
 std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(int buildIndex) {
-    auto name = sceneProvider_ ? sceneProvider_->nameAt(buildIndex) : std::nullopt;
-    if (!name) {
-        log_.error("Scene with build index " + std::to_string(buildIndex) +
-                   " couldn't be loaded: it is not in the build list");
-        auto load = std::make_shared<AsyncLoad>();
-        load->done_ = load->failed_ = true;
-        load->progress_ = 1.0f;
-        return load;
-    }
-    return loadSceneAsync(*name);
+    auto name = buildListName(buildIndex);
+    if (name) return loadSceneAsync(*name);
+    auto load = std::make_shared<AsyncLoad>();
+    load->done_ = load->failed_ = true;
+    load->progress_ = 1.0f;
+    return load;
 }
 
 void Runtime::activateScenes() {

@@ -193,7 +193,6 @@ class Runtime {
         bool dead = false;
     };
     struct PendingLoad {
-        std::shared_ptr<AsyncLoad> async;  // null for a single load
         std::string name;
         std::unique_ptr<PreparedScene> prepared;
     };
@@ -224,6 +223,10 @@ class Runtime {
 
     // scenes
     bool replaceScenes(const std::string& name, PreparedScene& prepared);
+    /// Reads and checks a scene for a single load; null (with an error line) when it fails.
+    std::unique_ptr<PreparedScene> prepareScene(std::string_view name);
+    /// The build list's name at that index; empty (with an error line) when there is none.
+    std::optional<std::string> buildListName(int buildIndex);
     void unloadAll();
     Scene& makeScene(std::string name);
     void detachRoot(GameObject& root);
