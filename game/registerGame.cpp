@@ -6,6 +6,9 @@ void registerGame(eng::TypeRegistry& types) {
     registerApp(types);
     registerActivitiesShared(types);
     registerRollSlime(types);
+    registerMacaron(types);
+    registerDonut(types);
+    registerMask(types);
 }
 
 }  // namespace game

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/EnumField.h"
-
 namespace eng {
 
 float Audio::volumeOf(const AudioSource& source) const {
@@ -86,11 +84,9 @@ void registerAudio(TypeRegistry& registry) {
         .method("play", &AudioSource::play)
         .method("stop", &AudioSource::stop)
         .method("pause", &AudioSource::pause)
-        .method("unPause", &AudioSource::unPause);
-    render::readOnlyField(source, "playing", FieldType{ValueKind::Bool},
-                          [](const AudioSource& s) { return Value(s.isPlaying()); });
-    render::readOnlyField(source, "time", FieldType{ValueKind::Float},
-                          [](const AudioSource& s) { return Value(s.time()); });
+        .method("unPause", &AudioSource::unPause)
+        .readOnly("playing", &AudioSource::isPlaying)
+        .readOnly("time", &AudioSource::time);
 }
 
 }  // namespace eng

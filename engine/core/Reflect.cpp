@@ -1,8 +1,10 @@
 #include "engine/core/Reflect.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -37,6 +39,10 @@ std::string_view toString(ValueKind kind) {
             return "asset";
         case ValueKind::List:
             return "list";
+        case ValueKind::Record:
+            return "record";
+        case ValueKind::Any:
+            return "value";
     }
     return "?";
 }
@@ -151,20 +157,72 @@ const FieldInfo* TypeRegistry::findStatic(std::string_view qualified) const {
     return f && f->isStatic ? f : nullptr;
 }
 
+FieldType elementType(const FieldType& list) {
+    FieldType element = list;
+    element.kind = list.element;
+    element.element = ValueKind::None;
+    return element;
+}
+
+Value recordToValue(const void* record, const TypeInfo& type) {
+    auto out = std::make_shared<Value::Record>();
+    for (const FieldInfo* f : type.instanceFields())
+        out->fields.emplace_back(f->name, f->get(record));
+    return Value(std::move(out));
+}
+
+void TypeRegistry::restoreStatics() const {
+    for (const auto& [name, field] : staticFields()) field->set(nullptr, field->initial);
+}
+
+namespace detail {
+
+Value firstRegisteredValue(const void* variable, Value now) {
+    // Statics belong to the process, so their first registration in it is the one that saw
+    // them untouched; later registries (tests make many) must not take a changed value.
+    static std::map<const void*, Value> first;
+    return first.try_emplace(variable, std::move(now)).first->second;
+}
+
+void unregisteredRecord(const char* cppName) {
+    std::fprintf(stderr, "record type %s is used before it is registered\n", cppName);
+    std::abort();
+}
+
+}  // namespace detail
+
 bool valueFits(const Value& value, const FieldType& type) {
-    auto scalarFits = [](const Value& v, ValueKind kind) {
-        if (v.kind() == kind) return true;
-        return kind == ValueKind::Float && v.kind() == ValueKind::Int;
-    };
-    if (type.kind == ValueKind::List) {
-        const auto* list = value.as<Value::List>();
-        if (!list) return false;
-        for (const auto& e : *list) {
-            if (!scalarFits(e, type.element)) return false;
+    switch (type.kind) {
+        case ValueKind::Any:
+            return true;
+        case ValueKind::List: {
+            const auto* list = value.as<Value::List>();
+            if (!list) return false;
+            const FieldType element = elementType(type);
+            for (const auto& e : *list) {
+                if (!valueFits(e, element)) return false;
+            }
+            return true;
         }
-        return true;
+        case ValueKind::Record: {
+            const Value::Record* record = value.record();
+            if (!record || !type.record) return false;
+            for (const auto& [name, v] : record->fields) {
+                const FieldInfo* f = type.record->findField(name);
+                if (!f || f->readOnly || !valueFits(v, f->type)) return false;
+            }
+            return true;
+        }
+        case ValueKind::String:
+            if (const auto* s = value.as<std::string>(); s && type.choices) {
+                return std::find(type.choices->begin(), type.choices->end(), *s) !=
+                       type.choices->end();
+            }
+            return value.kind() == ValueKind::String;
+        default:
+            return value.kind() == type.kind ||
+                   (type.kind == ValueKind::Float && value.kind() == ValueKind::Int);
     }
-    return scalarFits(value, type.kind);
 }
 
 }  // namespace eng

@@ -307,6 +307,9 @@ void remapValue(Value& v, const std::map<const Object*, Object*>& remap) {
         if (it != remap.end()) *p = it->second;
     } else if (auto* list = std::get_if<Value::List>(&v.data)) {
         for (auto& e : *list) remapValue(e, remap);
+    } else if (auto* record = std::get_if<std::shared_ptr<Value::Record>>(&v.data);
+               record && *record) {
+        for (auto& field : (*record)->fields) remapValue(field.second, remap);
     }
 }
 }  // namespace

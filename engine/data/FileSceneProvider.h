@@ -66,7 +66,6 @@ class FileSceneProvider final : public SceneProvider, public ResourceProvider {
     std::string buildListError_;
     std::map<std::string, AssetLoader, std::less<>> loaders_;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> assetCache_;
-    std::map<std::string, nlohmann::json, std::less<>> prefabCache_;  // checked prefab files
 };
 
 /// Safe relative path check for names that come from data: no "..", no absolute paths.

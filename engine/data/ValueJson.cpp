@@ -72,7 +72,29 @@ Result<Color> colorFrom(const json& j) {
     return Color{v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
 }
 
-Result<Value> scalarFromJson(const json& j, const FieldType& type, const RefResolver& resolver) {
+Result<Value> anyFromJson(const json& j, const TypeRegistry& types, const RefResolver& resolver);
+
+std::string recordName(const FieldType& type) {
+    return type.record ? type.record->name : std::string("record");
+}
+
+Result<Value> recordFromJson(const json& j, const FieldType& type, const TypeRegistry& types,
+                             const RefResolver& resolver) {
+    if (!j.is_object() || !type.record) return expected("an object of " + recordName(type), j);
+    auto out = std::make_shared<Value::Record>();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const FieldInfo* f = type.record->findField(it.key());
+        if (!f || f->isStatic) return Error{"unknown field " + it.key()};
+        if (f->readOnly) return Error{"field " + it.key() + " is read-only"};
+        auto v = valueFromJson(it.value(), f->type, types, resolver);
+        if (!v) return Error{"field " + it.key() + ": " + v.error()};
+        out->fields.emplace_back(it.key(), std::move(v.value()));
+    }
+    return Value(std::move(out));
+}
+
+Result<Value> scalarFromJson(const json& j, const FieldType& type, const TypeRegistry& types,
+                             const RefResolver& resolver) {
     switch (type.kind) {
         case ValueKind::Bool:
             if (!j.is_boolean()) return expected("true or false", j);
@@ -92,6 +114,16 @@ Result<Value> scalarFromJson(const json& j, const FieldType& type, const RefReso
             if (!j.is_number()) return expected("a number", j);
             return Value(j.get<float>());
         case ValueKind::String:
+            if (type.choices) {
+                if (j.is_string()) {
+                    for (const auto& c : *type.choices) {
+                        if (c == j.get<std::string>()) return Value(c);
+                    }
+                }
+                std::string names;
+                for (const auto& c : *type.choices) names += (names.empty() ? "" : ", ") + c;
+                return expected("one of " + names, j);
+            }
             if (!j.is_string()) return expected("a string", j);
             return Value(j.get<std::string>());
         case ValueKind::Vec2: {
@@ -129,11 +161,52 @@ Result<Value> scalarFromJson(const json& j, const FieldType& type, const RefReso
             if (!asset) return Error{asset.error()};
             return Value(asset.value());
         }
+        case ValueKind::Record:
+            return recordFromJson(j, type, types, resolver);
+        case ValueKind::Any:
+            return anyFromJson(j, types, resolver);
         case ValueKind::None:
         case ValueKind::List:
             break;
     }
     return Error{"this field's type cannot be read from a file"};
+}
+
+Result<Value> anyFromJson(const json& j, const TypeRegistry& types, const RefResolver& resolver) {
+    switch (j.type()) {
+        case json::value_t::null:
+            return Value();
+        case json::value_t::boolean:
+            return Value(j.get<bool>());
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+            return scalarFromJson(j, FieldType{ValueKind::Int}, types, resolver);
+        case json::value_t::number_float:
+            return Value(j.get<float>());
+        case json::value_t::string:
+            return Value(j.get<std::string>());
+        case json::value_t::array: {
+            Value::List list;
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                auto v = anyFromJson(j[i], types, resolver);
+                if (!v) return Error{"item " + std::to_string(i) + ": " + v.error()};
+                list.push_back(std::move(v.value()));
+            }
+            return Value(std::move(list));
+        }
+        case json::value_t::object:
+            if (j.size() == 1 && j.contains("object")) {
+                // Any object, or the component a ":Type" suffix names.
+                return scalarFromJson(j["object"], FieldType{ValueKind::Object}, types, resolver);
+            }
+            if (j.size() == 1 && j.contains("asset")) {
+                return scalarFromJson(j["asset"], FieldType{ValueKind::Asset}, types, resolver);
+            }
+            break;
+        default:
+            break;
+    }
+    return expected("a value, {\"object\": PATH} or {\"asset\": NAME}", j);
 }
 
 double roundFloat(float f) {
@@ -143,17 +216,28 @@ double roundFloat(float f) {
 
 }  // namespace
 
-Result<Value> valueFromJson(const json& j, const FieldType& type, const TypeRegistry&,
+Result<Value> valueFromJson(const json& j, const FieldType& type, const TypeRegistry& types,
                             const RefResolver& resolver) {
-    if (type.kind != ValueKind::List) return scalarFromJson(j, type, resolver);
+    if (type.kind != ValueKind::List) return scalarFromJson(j, type, types, resolver);
+    const FieldType element = elementType(type);
+    if (j.is_object() && j.size() == 1 && j.contains("childrenOf")) {
+        // "The children of /X, in order": many pieces without a path each.
+        if (element.kind != ValueKind::Object || !j["childrenOf"].is_string()) {
+            return expected("a list; {\"childrenOf\": PATH} fills only lists of references", j);
+        }
+        if (!resolver.children) return Error{"{\"childrenOf\": ...} cannot be used here"};
+        auto children = resolver.children(j["childrenOf"].get<std::string>(), element);
+        if (!children) return Error{children.error()};
+        Value::List list;
+        list.reserve(children.value().size());
+        for (Object* o : children.value()) list.emplace_back(o);
+        return Value(std::move(list));
+    }
     if (!j.is_array()) return expected("a list", j);
-    FieldType element = type;
-    element.kind = type.element;
-    element.element = ValueKind::None;
     Value::List list;
     list.reserve(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
-        auto v = scalarFromJson(j[i], element, resolver);
+        auto v = scalarFromJson(j[i], element, types, resolver);
         if (!v) return Error{"item " + std::to_string(i) + ": " + v.error()};
         list.push_back(std::move(v.value()));
     }
@@ -187,9 +271,15 @@ json valueToJson(const Value& value) {
             } else if constexpr (std::is_same_v<T, std::shared_ptr<Asset>>) {
                 if (!v) return nullptr;
                 return v->name;
-            } else {
+            } else if constexpr (std::is_same_v<T, Value::List>) {
                 json out = json::array();
                 for (const auto& e : v) out.push_back(valueToJson(e));
+                return out;
+            } else {
+                json out = json::object();
+                if (v) {
+                    for (const auto& [name, field] : v->fields) out[name] = valueToJson(field);
+                }
                 return out;
             }
         },
@@ -245,6 +335,28 @@ RefResolver liveResolver(Runtime& runtime) {
                            : object->getComponent(*want);
         if (!c) return Error{std::string(path) + " has no " + want->name};
         return static_cast<Object*>(c);
+    };
+    r.children = [&runtime](std::string_view path,
+                            const FieldType& element) -> Result<std::vector<Object*>> {
+        GameObject* parent = runtime.find(path, true);
+        if (path.empty() || path.front() != '/' || !parent) {
+            return Error{"no object at " + std::string(path)};
+        }
+        const TypeInfo* want =
+            element.refIsGameObject ? nullptr : runtime.types().refTypeInfo(element);
+        std::vector<Object*> out;
+        for (Transform* child : parent->transform().children()) {
+            if (!want) {
+                out.push_back(&child->gameObject());
+                continue;
+            }
+            Component* c = want == runtime.types().of<Transform>()
+                               ? static_cast<Component*>(child)
+                               : child->gameObject().getComponent(*want);
+            if (!c) return Error{child->gameObject().path() + " has no " + want->name};
+            out.push_back(c);
+        }
+        return out;
     };
     r.asset = [&runtime](std::string_view name,
                          const FieldType& type) -> Result<std::shared_ptr<Asset>> {

@@ -25,11 +25,17 @@ struct RefResolver {
     std::function<Result<Object*>(std::string_view path, const FieldType& type)> object;
     std::function<Result<std::shared_ptr<Asset>>(std::string_view name, const FieldType& type)>
         asset;
+    /// The children of the object at `path`, in order, each as `element` asks (the object,
+    /// or its component of the element's type). May be empty: then lists cannot name
+    /// children.
+    std::function<Result<std::vector<Object*>>(std::string_view path, const FieldType& element)>
+        children;
 };
 
 /// Reads a value of the declared type. Numbers may be ints for float fields; vectors are
 /// arrays of 2, 3 or 4 numbers; colours [r, g, b] or [r, g, b, a] (0..1) or "#rrggbb[aa]";
-/// references are path strings or null. Errors say what was expected and what was found.
+/// references are path strings or null; records JSON objects of their fields; a list of
+/// references may be {"childrenOf": PATH}. Errors say what was expected and what was found.
 Result<Value> valueFromJson(const nlohmann::json& json, const FieldType& type,
                             const TypeRegistry& types, const RefResolver& resolver);
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ray.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Value.h"
 
 namespace eng {
@@ -45,6 +46,9 @@ class Camera : public Component {
 class Light : public Component {
   public:
     enum class Type { Directional, Point };
+    friend EnumNames<Type> enumNames(Type) {
+        return {{Type::Directional, "directional"}, {Type::Point, "point"}};
+    }
     Type type = Type::Directional;  ///< directional shines along the object's +Z
     Color color{1.0f, 0.96f, 0.9f, 1.0f};
     float intensity = 1.0f;  ///< 0..8

@@ -4,7 +4,6 @@
 #include "engine/core/Reflect.h"
 #include "engine/data/FileSceneProvider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/EnumField.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Renderer.h"
@@ -23,14 +22,11 @@ void registerRender(TypeRegistry& registry) {
     auto renderer = registry.add<Renderer, Component>("Renderer");
     renderer.field("sharedMaterials", &Renderer::sharedMaterials);
     // What the renderer draws now (its own copies included), for dumps and expectations.
-    render::readOnlyField(renderer, "materialColors", FieldType{ValueKind::List, ValueKind::Color},
-                          [](const Renderer& r) {
-                              Value::List colors;
-                              for (const auto& m : r.sharedMaterials) {
-                                  colors.emplace_back(m ? m->color : Color{0, 0, 0, 0});
-                              }
-                              return Value(std::move(colors));
-                          });
+    renderer.readOnly("materialColors", [](const Renderer& r) {
+        std::vector<Color> colors;
+        for (const auto& m : r.sharedMaterials) colors.push_back(m ? m->color : Color{0, 0, 0, 0});
+        return colors;
+    });
     registry.add<MeshRenderer, Renderer>("MeshRenderer");
     registry.add<SkinnedMeshRenderer, Renderer>("SkinnedMeshRenderer")
         .field("sharedMesh", &SkinnedMeshRenderer::sharedMesh)
@@ -43,11 +39,9 @@ void registerRender(TypeRegistry& registry) {
         .field("backgroundColor", &Camera::backgroundColor)
         .field("depth", &Camera::depth);
 
-    auto light = registry.add<Light, Component>("Light");
-    render::enumField(light, "lightType", &Light::type,
-                      render::EnumNames<Light::Type>{{Light::Type::Directional, "directional"},
-                                                     {Light::Type::Point, "point"}});
-    light.field("color", &Light::color)
+    registry.add<Light, Component>("Light")
+        .field("lightType", &Light::type)
+        .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range);
 
@@ -67,11 +61,10 @@ void registerRender(TypeRegistry& registry) {
         .field("seed", &ParticleSystem::seed)
         .method("play", &ParticleSystem::play)
         .method("stop", &ParticleSystem::stop)
-        .method("clear", &ParticleSystem::clear);
-    render::readOnlyField(particles, "playing", FieldType{ValueKind::Bool},
-                          [](const ParticleSystem& p) { return Value(p.isPlaying()); });
-    render::readOnlyField(particles, "particleCount", FieldType{ValueKind::Int},
-                          [](const ParticleSystem& p) { return Value(int(p.particles().size())); });
+        .method("clear", &ParticleSystem::clear)
+        .readOnly("playing", &ParticleSystem::isPlaying)
+        .readOnly("particleCount",
+                  [](const ParticleSystem& p) { return static_cast<int>(p.particles().size()); });
 }
 
 void addRenderAudioAssetLoaders(data::FileSceneProvider& provider) {

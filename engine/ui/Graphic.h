@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Value.h"
 #include "engine/render/Texture.h"
 
@@ -24,6 +25,14 @@ class Image : public Graphic {
   public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial };
+    friend EnumNames<Type> enumNames(Type) {
+        return {{Type::Simple, "simple"}, {Type::Sliced, "sliced"}, {Type::Filled, "filled"}};
+    }
+    friend EnumNames<FillMethod> enumNames(FillMethod) {
+        return {{FillMethod::Horizontal, "horizontal"},
+                {FillMethod::Vertical, "vertical"},
+                {FillMethod::Radial, "radial"}};
+    }
 
     std::shared_ptr<Sprite> sprite;  ///< null: a plain rectangle of `color`
     Type imageType = Type::Simple;   ///< Filled shows fillAmount of the image
@@ -52,6 +61,14 @@ class Text : public Graphic {
         LowerCenter,
         LowerRight
     };
+    friend EnumNames<Alignment> enumNames(Alignment) {
+        using A = Alignment;
+        return {{A::UpperLeft, "upperLeft"},       {A::UpperCenter, "upperCenter"},
+                {A::UpperRight, "upperRight"},     {A::MiddleLeft, "middleLeft"},
+                {A::MiddleCenter, "middleCenter"}, {A::MiddleRight, "middleRight"},
+                {A::LowerLeft, "lowerLeft"},       {A::LowerCenter, "lowerCenter"},
+                {A::LowerRight, "lowerRight"}};
+    }
     std::string text;
     int fontSize = 36;  ///< pixels of the virtual screen, 1..500
     Alignment alignment = Alignment::MiddleCenter;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
-#include "engine/render/EnumField.h"
 #include "engine/ui/Graphic.h"
 
 namespace eng {
@@ -150,60 +150,45 @@ void registerUi(TypeRegistry& registry) {
     registry.add<Graphic, Component>("Graphic")
         .field("color", &Graphic::color)
         .field("raycastTarget", &Graphic::raycastTarget);
-    auto image = registry.add<Image, Graphic>("Image");
-    image.field("sprite", &Image::sprite);
-    render::enumField(image, "imageType", &Image::imageType,
-                      render::EnumNames<Image::Type>{{Image::Type::Simple, "simple"},
-                                                     {Image::Type::Sliced, "sliced"},
-                                                     {Image::Type::Filled, "filled"}});
-    render::enumField(
-        image, "fillMethod", &Image::fillMethod,
-        render::EnumNames<Image::FillMethod>{{Image::FillMethod::Horizontal, "horizontal"},
-                                             {Image::FillMethod::Vertical, "vertical"},
-                                             {Image::FillMethod::Radial, "radial"}});
-    render::accessorField<Image, float>(
-        image, "fillAmount", [](const Image& i) { return i.fillAmount(); },
-        [](Image& i, float v) { i.setFillAmount(v); });
-    image.field("fillClockwise", &Image::fillClockwise)
+    registry.add<Image, Graphic>("Image")
+        .field("sprite", &Image::sprite)
+        .field("imageType", &Image::imageType)
+        .field("fillMethod", &Image::fillMethod)
+        .property("fillAmount", &Image::fillAmount, &Image::setFillAmount)
+        .field("fillClockwise", &Image::fillClockwise)
         .field("preserveAspect", &Image::preserveAspect);
 
-    using A = Text::Alignment;
-    auto text = registry.add<Text, Graphic>("Text");
-    text.field("text", &Text::text).field("fontSize", &Text::fontSize).field("font", &Text::font);
-    render::enumField(text, "alignment", &Text::alignment,
-                      render::EnumNames<A>{{A::UpperLeft, "upperLeft"},
-                                           {A::UpperCenter, "upperCenter"},
-                                           {A::UpperRight, "upperRight"},
-                                           {A::MiddleLeft, "middleLeft"},
-                                           {A::MiddleCenter, "middleCenter"},
-                                           {A::MiddleRight, "middleRight"},
-                                           {A::LowerLeft, "lowerLeft"},
-                                           {A::LowerCenter, "lowerCenter"},
-                                           {A::LowerRight, "lowerRight"}});
+    registry.add<Text, Graphic>("Text")
+        .field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("font", &Text::font)
+        .field("alignment", &Text::alignment);
 
-    auto selectable = registry.add<Selectable, Component>("Selectable");
-    selectable.field("interactable", &Selectable::interactable)
+    registry.add<Selectable, Component>("Selectable")
+        .field("interactable", &Selectable::interactable)
         .field("normalColor", &Selectable::normalColor)
         .field("pressedColor", &Selectable::pressedColor)
-        .field("disabledColor", &Selectable::disabledColor);
-    render::readOnlyField(selectable, "pressed", FieldType{ValueKind::Bool},
-                          [](const Selectable& s) { return Value(s.pressed()); });
+        .field("disabledColor", &Selectable::disabledColor)
+        .readOnly("pressed", &Selectable::pressed);
 
-    auto button = registry.add<Button, Selectable>("Button");
-    eventFields(button, "onPointerDown", &Button::onPointerDown, true);
-    eventFields(button, "onPointerUp", &Button::onPointerUp, true);
-    eventFields(button, "onClick", &Button::onClick, true);
-    button.method("click", &Button::click);
+    registry.addRecord<UiBinding>("UiBinding");
+    registry.add<Button, Selectable>("Button")
+        .field("onPointerDown", &Button::onPointerDown)
+        .field("onPointerUp", &Button::onPointerUp)
+        .field("onClick", &Button::onClick)
+        .method("click", &Button::click)
+        .upgrade([](nlohmann::json& entry) {
+            return upgradeEventKeys(entry, {"onPointerDown", "onPointerUp", "onClick"});
+        });
 
-    auto dropdown = registry.add<Dropdown, Selectable>("Dropdown");
-    dropdown.field("options", &Dropdown::options).field("itemHeight", &Dropdown::itemHeight);
-    render::accessorField<Dropdown, int>(
-        dropdown, "value", [](const Dropdown& d) { return d.value(); },
-        [](Dropdown& d, int v) { d.setValueWithoutNotify(v); });
-    eventFields(dropdown, "onValueChanged", &Dropdown::onValueChanged, false);
-    dropdown.method("setValue", &Dropdown::setValue);
-    render::readOnlyField(dropdown, "expanded", FieldType{ValueKind::Bool},
-                          [](const Dropdown& d) { return Value(d.expanded()); });
+    registry.add<Dropdown, Selectable>("Dropdown")
+        .field("options", &Dropdown::options)
+        .field("itemHeight", &Dropdown::itemHeight)
+        .property("value", &Dropdown::value, &Dropdown::setValueWithoutNotify)
+        .field("onValueChanged", &Dropdown::onValueChanged)
+        .method("setValue", &Dropdown::setValue)
+        .readOnly("expanded", &Dropdown::expanded)
+        .upgrade([](nlohmann::json& entry) { return upgradeEventKeys(entry, {"onValueChanged"}); });
 }
 
 }  // namespace eng

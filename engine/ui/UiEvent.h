@@ -1,11 +1,14 @@
 // UiEvent: the calls a button or drop-down makes, each a method of a component by name with an
-// optional argument. Kept as parallel lists because reflected fields cannot hold structs, so a
-// scene file writes a binding as entry i of onClickTargets, onClickMethods and the arg lists.
+// optional argument. A scene file writes them as a list of bindings:
+//   "onClick": [{"target": "/Canvas/Play:selectionScene", "method": "selection", "arg":
+//   "RollSlime"}]
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -15,25 +18,29 @@ namespace eng {
 
 class Runtime;
 
+/// One call of an event: `method` of `target`, with `arg`.
+struct UiBinding {
+    Ref<Component> target;
+    std::string method;
+    /// Read by the kind the method takes: a number, text, [x, y, z], a colour, or
+    /// {"object": "/path"} / {"asset": "name"} in files. Text is read as the method's kind
+    /// when it takes something else ("3" for an int). None: no argument.
+    Value arg;
+
+    static void reflect(Reflect<UiBinding>& r);
+};
+
 class UiEvent {
   public:
-    // Binding i is (targets[i], methods[i]) with its argument taken, by the kind the method
-    // declares, from objectArgs[i] (references), assetArgs[i] (assets) or args[i] (the text
-    // of anything else: "RollSlime", "3", "0.5", "true", "[1, 2, 3]"). Missing entries mean
-    // no argument.
-    std::vector<Ref<Component>> targets;
-    std::vector<std::string> methods;
-    std::vector<std::string> args;
-    std::vector<std::shared_ptr<Asset>> assetArgs;
-    std::vector<Ref<Object>> objectArgs;
+    std::vector<UiBinding> bindings;
 
-    /// Adds a binding from code; `arg` goes into the list its kind belongs in.
+    /// Adds a binding from code.
     void addListener(Component& target, std::string method, const Value& arg = {});
     /// Adds a C++ callback, run after the bindings with the event's value (if any).
     void addListener(std::function<void(const Value&)> callback);
     /// Drops the C++ callbacks (authored bindings stay, as they are scene data).
     void removeAllListeners() { callbacks_.clear(); }
-    std::size_t bindingCount() const { return targets.size(); }
+    std::size_t bindingCount() const { return bindings.size(); }
 
     /// Calls every binding in order. With `value` (a drop-down's new index) every method gets
     /// that instead of its authored argument. `where` names the event in error lines.
@@ -43,36 +50,26 @@ class UiEvent {
     bool check(Runtime& runtime, const std::string& where, bool valueGiven) const;
 
   private:
-    bool argumentFor(Runtime& runtime, std::size_t i, const MethodInfo& method, Value& out,
-                     std::string& problem) const;
     std::vector<std::function<void(const Value&)>> callbacks_;
 };
 
-/// Registers `prefix`Targets and `prefix`Methods (and, with `withArgs`, `prefix`Args,
-/// `prefix`AssetArgs, `prefix`ObjectArgs) as fields of T backed by the event `member`.
-template <class T, class C>
-void eventFields(Reflect<T>& reflect, const std::string& prefix, UiEvent C::*member,
-                 bool withArgs) {
-    auto add = [&](const std::string& suffix, auto UiEvent::*list) {
-        using L = std::remove_reference_t<decltype(std::declval<UiEvent&>().*list)>;
-        FieldInfo f;
-        f.name = prefix + suffix;
-        f.type = FieldTraits<L>::type();
-        f.get = [member, list](const Component* c) {
-            return FieldTraits<L>::get(static_cast<const T*>(c)->*member.*list);
-        };
-        f.set = [member, list](Component* c, const Value& v) {
-            return FieldTraits<L>::set(static_cast<T*>(c)->*member.*list, v);
-        };
-        reflect.info().fields.push_back(std::move(f));
-    };
-    add("Targets", &UiEvent::targets);
-    add("Methods", &UiEvent::methods);
-    if (withArgs) {
-        add("Args", &UiEvent::args);
-        add("AssetArgs", &UiEvent::assetArgs);
-        add("ObjectArgs", &UiEvent::objectArgs);
+/// The argument `binding` passes to `method`, or false with the reason in `problem`.
+bool bindingArgument(Runtime& runtime, const UiBinding& binding, const MethodInfo& method,
+                     Value& out, std::string& problem);
+
+/// Reads the older form of the events `names` in a file entry (parallel lists NAMETargets,
+/// NAMEMethods, NAMEArgs, NAMEAssetArgs, NAMEObjectArgs) as today's list of bindings.
+/// Returns an error message, or empty.
+std::string upgradeEventKeys(nlohmann::json& entry, std::initializer_list<std::string_view> names);
+
+template <>
+struct FieldTraits<UiEvent> {
+    using List = FieldTraits<std::vector<UiBinding>>;
+    static FieldType type(const TypeRegistry& registry) { return List::type(registry); }
+    static Value get(const UiEvent& e, const FieldType& t) { return List::get(e.bindings, t); }
+    static bool set(UiEvent& e, const Value& v, const FieldType& t) {
+        return List::set(e.bindings, v, t);
     }
-}
+};
 
 }  // namespace eng

@@ -5,6 +5,24 @@
 
 namespace game {
 
+void AdsHandler::reflect(eng::Reflect<AdsHandler>& r) {
+    r.staticField("Instance", &AdsHandler::Instance)
+        .field("isBannerOnTop", &AdsHandler::isBannerOnTop)
+        .field("isBannerShow", &AdsHandler::isBannerShow)
+        .staticField("timeStore", &AdsHandler::timeStore)
+        .method("ShowBanner", &AdsHandler::ShowBanner)
+        .method("RemoveBanner", &AdsHandler::RemoveBanner)
+        .method("ShowShuffleKarvoAdmob", &AdsHandler::ShowShuffleKarvoAdmob)
+        .method("ShowIntestitial", &AdsHandler::ShowIntestitial)
+        .method("ShowIntestitialAterTime", &AdsHandler::ShowIntestitialAterTime)
+        .method("ShowIntestitialADmob", &AdsHandler::ShowIntestitialADmob)
+        .method("ShowIntestitialKarvo", &AdsHandler::ShowIntestitialKarvo)
+        .method("ShowChartboost", &AdsHandler::ShowChartboost)
+        .method("ShowRewardedVideo", &AdsHandler::ShowRewardedVideo)
+        .method("ShowRewardedVideoAdmob", &AdsHandler::ShowRewardedVideoAdmob)
+        .method("CloseMethod", &AdsHandler::CloseMethod);
+}
+
 using kits::ads::Advertiser;
 
 kits::ads::AdsBackend* AdsHandler::ads() const {

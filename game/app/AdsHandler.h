@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 
 namespace kits::ads {
@@ -14,6 +15,8 @@ namespace game {
 
 class AdsHandler : public eng::Script {
   public:
+    static void reflect(eng::Reflect<AdsHandler>& r);
+
     /// The surviving service; empty until the first one wakes. Callers skip their request
     /// when it is empty (a scene started without the selection screen).
     static inline eng::Ref<AdsHandler> Instance;

@@ -7,6 +7,12 @@
 
 namespace game {
 
+void LoadingScreen::reflect(eng::Reflect<LoadingScreen>& r) {
+    r.staticField("sceneName", &LoadingScreen::sceneName)
+        .field("fillBar", &LoadingScreen::fillBar)
+        .routine("LoadAdd", &LoadingScreen::LoadAdd);
+}
+
 void LoadingScreen::start() {
     loadScene = runtime().loadSceneAsync(sceneName);
     loadScene->allowSceneActivation = false;

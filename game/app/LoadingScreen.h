@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Script.h"
@@ -16,6 +17,8 @@ namespace game {
 
 class LoadingScreen : public eng::Script {
   public:
+    static void reflect(eng::Reflect<LoadingScreen>& r);
+
     /// The activity chosen last on the selection screen; empty until one is. Cross-scene
     /// state, never stored.
     static inline std::string sceneName;

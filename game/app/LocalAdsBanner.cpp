@@ -7,6 +7,13 @@
 
 namespace game {
 
+void LocalAdsBanner::reflect(eng::Reflect<LocalAdsBanner>& r) {
+    r.field("AdsImages", &LocalAdsBanner::AdsImages)
+        .field("gameLink", &LocalAdsBanner::gameLink)
+        .field("numberAD", &LocalAdsBanner::numberAD)
+        .method("ClickADs", &LocalAdsBanner::ClickADs);
+}
+
 void LocalAdsBanner::onEnable() {
     eng::Preferences& prefs = runtime().prefs();
     const int n = prefs.getInt("AdsBanner", 0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 #include "engine/render/Texture.h"
 
@@ -13,6 +14,8 @@ namespace game {
 
 class LocalAdsBanner : public eng::Script {
   public:
+    static void reflect(eng::Reflect<LocalAdsBanner>& r);
+
     std::vector<std::shared_ptr<eng::Sprite>> AdsImages;  ///< at least one
     std::vector<std::string> gameLink;                    ///< the link of each image
     int numberAD = 0;                                     ///< the image on show

@@ -5,6 +5,17 @@
 
 namespace game {
 
+void RewardedVideoAdsSingle::reflect(eng::Reflect<RewardedVideoAdsSingle>& r) {
+    r.field("rewardUniqID", &RewardedVideoAdsSingle::rewardUniqID)
+        .field("IsNavigateToNextscene", &RewardedVideoAdsSingle::IsNavigateToNextscene)
+        .field("sceneName", &RewardedVideoAdsSingle::sceneName)
+        .field("isRewardCoinGiven", &RewardedVideoAdsSingle::isRewardCoinGiven)
+        .field("Receiver", &RewardedVideoAdsSingle::Receiver)
+        .field("message", &RewardedVideoAdsSingle::message)
+        .method("ShowRewardeVideo", &RewardedVideoAdsSingle::ShowRewardeVideo)
+        .method("CompleteMethod", &RewardedVideoAdsSingle::CompleteMethod);
+}
+
 namespace {
 constexpr const char* kWatched = "Watched";
 }

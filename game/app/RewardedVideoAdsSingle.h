@@ -7,12 +7,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 
 namespace game {
 
 class RewardedVideoAdsSingle : public eng::Script {
   public:
+    static void reflect(eng::Reflect<RewardedVideoAdsSingle>& r);
+
     std::string rewardUniqID;            ///< preferences key of a one-time reward; may be empty
     bool IsNavigateToNextscene = false;  ///< after a one-time reward, load `sceneName`
     std::string sceneName;

@@ -1,9 +1,34 @@
 #include "game/app/VibrationManager.h"
 
+#include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "kits/Kits.h"
 
+// The haptic service's slot reads as whether the service has been made; writing false drops
+// it, so that a test can see the first use make a fresh one.
+template <>
+struct eng::FieldTraits<std::unique_ptr<game::VibrationManager>> {
+    static FieldType type(const TypeRegistry&) { return {ValueKind::Bool}; }
+    static Value get(const std::unique_ptr<game::VibrationManager>& v, const FieldType&) {
+        return Value(v != nullptr);
+    }
+    static bool set(std::unique_ptr<game::VibrationManager>& out, const Value& v,
+                    const FieldType&) {
+        const bool* made = v.as<bool>();
+        if (!made) return false;
+        if (!*made)
+            out.reset();
+        else
+            game::VibrationManager::Instance();
+        return true;
+    }
+};
+
 namespace game {
+
+void VibrationManager::reflect(eng::Reflect<VibrationManager>& r) {
+    r.staticField("instance", &VibrationManager::instance);
+}
 
 using kits::haptics::HapticKind;
 

@@ -7,12 +7,16 @@
 
 namespace eng {
 class Runtime;
-}
+template <class T>
+class Reflect;
+}  // namespace eng
 
 namespace game {
 
 class VibrationManager {
   public:
+    static void reflect(eng::Reflect<VibrationManager>& r);
+
     /// The one service, made on first use with pulses switched on.
     static VibrationManager& Instance();
 

@@ -5,6 +5,10 @@
 
 namespace game {
 
+void activiyScript::reflect(eng::Reflect<activiyScript>& r) {
+    r.method("selectScene", &activiyScript::selectScene);
+}
+
 void activiyScript::selectScene(std::string scene) {
     selectionScene::sceneComplete = true;
     eng::Preferences& prefs = runtime().prefs();

@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 
 namespace game {
 
 class activiyScript : public eng::Script {
   public:
+    static void reflect(eng::Reflect<activiyScript>& r);
+
     void selectScene(std::string scene);
 };
 

@@ -7,6 +7,10 @@
 
 namespace game {
 
+void consentScript::reflect(eng::Reflect<consentScript>& r) {
+    r.method("LoadConsentForm", &consentScript::LoadConsentForm);
+}
+
 using kits::consent::ConsentForm;
 using kits::consent::FormError;
 

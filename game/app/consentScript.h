@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 #include "kits/consent/ConsentBackend.h"
 
@@ -11,6 +12,8 @@ namespace game {
 
 class consentScript : public eng::Script {
   public:
+    static void reflect(eng::Reflect<consentScript>& r);
+
     void start() override;
 
     void OnConsentInfoUpdated(std::optional<kits::consent::FormError> error);

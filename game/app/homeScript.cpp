@@ -5,6 +5,10 @@
 
 namespace game {
 
+void homeScript::reflect(eng::Reflect<homeScript>& r) {
+    r.method("Home", &homeScript::Home).method("activityScene", &homeScript::activityScene);
+}
+
 void homeScript::Home(std::string home1) {
     runtime().loadScene(home1);
 }

@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 
 namespace game {
 
 class homeScript : public eng::Script {
   public:
+    static void reflect(eng::Reflect<homeScript>& r);
+
     void Home(std::string home1);
     /// Reopens the activity chosen last; with none chosen yet it logs an error and stays.
     void activityScene();

@@ -2,6 +2,12 @@
 
 namespace game {
 
+void panelSwitch::reflect(eng::Reflect<panelSwitch>& r) {
+    r.field("panel", &panelSwitch::panel)
+        .method("open", &panelSwitch::open)
+        .method("close", &panelSwitch::close);
+}
+
 void panelSwitch::open() {
     if (eng::GameObject* p = panel.get()) p->setActive(true);
 }

@@ -9,6 +9,13 @@
 
 namespace game {
 
+void selectionScene::reflect(eng::Reflect<selectionScene>& r) {
+    r.staticField("sceneComplete", &selectionScene::sceneComplete)
+        .field("containter", &selectionScene::containter)
+        .field("conPos", &selectionScene::conPos)
+        .method("selection", &selectionScene::selection);
+}
+
 void selectionScene::start() {
     // Coming back here means the next activity has to be made from the beginning.
     sceneComplete = false;

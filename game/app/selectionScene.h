@@ -6,12 +6,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 
 namespace game {
 
 class selectionScene : public eng::Script {
   public:
+    static void reflect(eng::Reflect<selectionScene>& r);
+
     /// True once the slime of the current activity has been made, so that coming back to that
     /// activity opens straight on its panel. Cross-scene state: false at process start.
     static inline bool sceneComplete = false;

@@ -2,12 +2,15 @@
 // shares with it; the activity itself grows here.
 #pragma once
 
+#include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 
 namespace game {
 
 class donutScript : public eng::Script {
   public:
+    static void reflect(eng::Reflect<donutScript>& r);
+
     static inline bool creamDone = false;  ///< a cream pass has finished and is not acted on yet
 };
 

@@ -6,15 +6,7 @@
 namespace game {
 
 void registerRollSlime(eng::TypeRegistry& types) {
-    types.add<rollSlime, eng::Script>("rollSlime")
-        .field("slimeMat", &rollSlime::slimeMat)
-        .field("slimeColor", &rollSlime::slimeColor)
-        .field("slimeObj", &rollSlime::slimeObj)
-        .field("objVal", &rollSlime::objVal)
-        .field("colorPanel", &rollSlime::colorPanel)
-        .field("slimeS", &rollSlime::slimeS)
-        .method("selectColor", &rollSlime::selectColor)
-        .routine("playBlend", &rollSlime::playBlend);
+    types.add<rollSlime, eng::Script>("rollSlime");
 }
 
 }  // namespace game

@@ -9,6 +9,17 @@
 
 namespace game {
 
+void rollSlime::reflect(eng::Reflect<rollSlime>& r) {
+    r.field("slimeMat", &rollSlime::slimeMat)
+        .field("slimeColor", &rollSlime::slimeColor)
+        .field("slimeObj", &rollSlime::slimeObj)
+        .field("objVal", &rollSlime::objVal)
+        .field("colorPanel", &rollSlime::colorPanel)
+        .field("slimeS", &rollSlime::slimeS)
+        .method("selectColor", &rollSlime::selectColor)
+        .routine("playBlend", &rollSlime::playBlend);
+}
+
 namespace {
 /// How far the squish ray reaches, in world units.
 constexpr float kTouchReach = 100.0f;

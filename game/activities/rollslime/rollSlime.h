@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Script.h"
 #include "engine/render/Material.h"
@@ -16,6 +17,8 @@ namespace game {
 
 class rollSlime : public eng::Script {
   public:
+    static void reflect(eng::Reflect<rollSlime>& r);
+
     /// Colour button n colours its roll with entry n - 1.
     std::vector<std::shared_ptr<eng::Material>> slimeMat;
     /// A second palette the scene carries; the activity does not read it.

@@ -6,6 +6,13 @@
 
 namespace game {
 
+void SelectColor::reflect(eng::Reflect<SelectColor>& r) {
+    r.field("Obj", &SelectColor::Obj)
+        .field("selectionPanel", &SelectColor::selectionPanel)
+        .staticField("colorVal", &SelectColor::colorVal)
+        .method("selectClr", &SelectColor::selectClr);
+}
+
 void SelectColor::start() {
     // Reached from the selection screen the scene keeps its authored look; coming back to a
     // finished activity it shows the slime already chosen.

@@ -6,12 +6,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 
 namespace game {
 
 class SelectColor : public eng::Script {
   public:
+    static void reflect(eng::Reflect<SelectColor>& r);
+
     /// Entry n is the display object shown for colour n.
     std::vector<eng::Ref<eng::GameObject>> Obj;
     /// The panel holding the colour buttons; closed once a colour is picked.

@@ -7,6 +7,10 @@
 
 namespace game {
 
+void colorScript::reflect(eng::Reflect<colorScript>& r) {
+    r.field("slimeMat", &colorScript::slimeMat).field("slime", &colorScript::slime);
+}
+
 void colorScript::start() {
     const int n = SelectColor::colorVal;
     if (n < 0 || n >= static_cast<int>(slimeMat.size()) || !slimeMat[static_cast<std::size_t>(n)]) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 #include "engine/render/Material.h"
 
@@ -14,6 +15,8 @@ namespace game {
 
 class colorScript : public eng::Script {
   public:
+    static void reflect(eng::Reflect<colorScript>& r);
+
     /// Material for each colour number.
     std::vector<std::shared_ptr<eng::Material>> slimeMat;
     /// The objects to dress; each carries a renderer.

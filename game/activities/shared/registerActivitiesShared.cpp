@@ -2,19 +2,15 @@
 #include "engine/core/Script.h"
 #include "game/activities/shared/SelectColor.h"
 #include "game/activities/shared/colorScript.h"
+#include "game/activities/shared/needleHit.h"
 #include "game/registerGame.h"
 
 namespace game {
 
 void registerActivitiesShared(eng::TypeRegistry& types) {
-    types.add<SelectColor, eng::Script>("SelectColor")
-        .field("Obj", &SelectColor::Obj)
-        .field("selectionPanel", &SelectColor::selectionPanel)
-        .staticField("colorVal", &SelectColor::colorVal)
-        .method("selectClr", &SelectColor::selectClr);
-    types.add<colorScript, eng::Script>("colorScript")
-        .field("slimeMat", &colorScript::slimeMat)
-        .field("slime", &colorScript::slime);
+    types.add<SelectColor, eng::Script>("SelectColor");
+    types.add<colorScript, eng::Script>("colorScript");
+    types.add<needleHit, eng::Script>("needleHit");
 }
 
 }  // namespace game

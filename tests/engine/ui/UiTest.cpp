@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Script.h"
 #include "engine/data/FileSceneProvider.h"
+#include "engine/data/ValueJson.h"
 #include "engine/render/RegisterRender.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
@@ -319,15 +320,16 @@ TEST_F(UiScene, ASceneWithAssetsAndButtonBindingsLoadsAndClicks) {
              {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
               "anchoredPosition": [300, 500], "sizeDelta": [200, 100]},
              {"type": "Image", "sprite": "round", "color": "#ffffff"},
-             {"type": "Button", "onClickTargets": ["/Panel:selectionScene"],
-              "onClickMethods": ["selection"], "onClickArgs": ["RollSlime"]}]},
+             {"type": "Button", "onClick": [
+                {"target": "/Panel:selectionScene", "method": "selection", "arg": "RollSlime"},
+                {"target": "/Panel:selectionScene", "method": "level", "arg": 3}]}]},
           {"name": "Paint", "components": [
              {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
               "anchoredPosition": [700, 500], "sizeDelta": [200, 100]},
              {"type": "Image"},
-             {"type": "Button",
-              "onClickTargets": ["/Panel:selectionScene", "/slime:AudioSource"],
-              "onClickMethods": ["paint", "play"], "onClickAssetArgs": ["pink"]}]}]}
+             {"type": "Button", "onClick": [
+                {"target": "/Panel:selectionScene", "method": "paint", "arg": {"asset": "pink"}},
+                {"target": "/slime:AudioSource", "method": "play"}]}]}]}
       ]})");
     eng::data::FileSceneProvider provider(types, dir_);
     eng::addRenderAudioAssetLoaders(provider);
@@ -348,7 +350,7 @@ TEST_F(UiScene, ASceneWithAssetsAndButtonBindingsLoadsAndClicks) {
     EXPECT_EQ(colors.as<eng::Value::List>()->at(0).as<eng::Color>()->g, 0x8f / 255.0f);
 
     tap({300, 500});
-    EXPECT_EQ(calls, (Calls{"Panel.selection(RollSlime)"}));
+    EXPECT_EQ(calls, (Calls{"Panel.selection(RollSlime)", "Panel.level(3)"}));
     calls.clear();
     tap({700, 500});
     EXPECT_EQ(calls, (Calls{"Panel.paint(pink)"}));
@@ -358,14 +360,71 @@ TEST_F(UiScene, ASceneWithAssetsAndButtonBindingsLoadsAndClicks) {
     runtime.removeModule(audio);
 }
 
-TEST_F(UiScene, ABindingToAMissingObjectRefusesTheFile) {
-    write("scenes/broken.json", R"({"objects": [
-        {"name": "Play", "components": [
-           {"type": "Button", "onClickTargets": ["/Panl:selectionScene"], "onClickMethods": ["selection"]}]}]})");
+TEST_F(UiScene, OldParallelBindingListsReadAsBindings) {
+    // Scenes written before bindings were records keep loading: entry i of each list is
+    // binding i, text arguments are read by the method's kind, asset and object lists too.
+    write("scenes/old.json", R"({
+      "assets": {"pink": {"type": "Material", "color": "#ff8fc8"}},
+      "objects": [
+        {"name": "Panel", "components": [{"type": "selectionScene"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Old", "components": [
+             {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+              "anchoredPosition": [300, 500], "sizeDelta": [200, 100]},
+             {"type": "Image"},
+             {"type": "Button",
+              "onClickTargets": ["/Panel:selectionScene", "/Panel:selectionScene",
+                                 "/Panel:selectionScene"],
+              "onClickMethods": ["level", "paint", "poke"], "onClickArgs": ["7", "", ""],
+              "onClickAssetArgs": [null, "pink"],
+              "onPointerDownTargets": ["/Panel:selectionScene"],
+              "onPointerDownMethods": ["down"]}]}]}]})");
     eng::data::FileSceneProvider provider(types, dir_);
+    eng::addRenderAudioAssetLoaders(provider);
     runtime.setSceneProvider(&provider);
-    EXPECT_FALSE(runtime.loadSceneNow("broken"));
-    EXPECT_TRUE(logs.containsError("object /Play, component Button, field onClickTargets"));
+    runtime.resources().setProvider(&provider);
+    ASSERT_TRUE(runtime.loadSceneNow("old"))
+        << (logs.lines().empty() ? "" : logs.lines().back().text);
+    tap({300, 500});
+    EXPECT_EQ(calls, (Calls{"Panel.down", "Panel.level(7)", "Panel.paint(pink)", "Panel.poke"}));
+    const auto* button = runtime.find("Old")->getComponent<eng::Button>();
+    const auto dump = eng::data::valueToJson(button->type().findField("onClick")->get(button));
+    EXPECT_EQ(
+        dump[0],
+        (nlohmann::json{{"target", "/Panel:selectionScene"}, {"method", "level"}, {"arg", "7"}}));
+}
+
+TEST_F(UiScene, ABrokenBindingRefusesTheFileNamingIt) {
+    struct Case {
+        const char* button;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("onClick": [{"target": "/Panl:selectionScene", "method": "selection"}])",
+         "component Button, field onClick: item 0: field target: reference /Panl:selectionScene"},
+        {R"("onClick": [{"target": "/Panel:selectionScene", "metod": "selection"}])",
+         "field onClick: item 0: unknown field metod"},
+        {R"("onClick": [{"target": "/Panel:selectionScene", "method": "level", "arg": {"x": 1}}])",
+         "field onClick: item 0: field arg: expected a value"},
+        {R"("onClick": [], "onClickTargets": ["/Panel:selectionScene"])",
+         "component Button, field onClick: give the bindings either as onClick"},
+        {R"("onClickTargets": ["/Panl:selectionScene"], "onClickMethods": ["selection"])",
+         "field onClick: item 0: field target: reference /Panl:selectionScene"},
+        {R"("pressed": true)", "field pressed: read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        write("scenes/broken.json",
+              std::string(
+                  R"({"objects": [{"name": "Panel", "components": [{"type": "selectionScene"}]},
+                {"name": "Play", "components": [{"type": "Button", )") +
+                  c.button + "}]}]}");
+        eng::data::FileSceneProvider provider(types, dir_);
+        runtime.setSceneProvider(&provider);
+        EXPECT_FALSE(runtime.loadSceneNow("broken"));
+        EXPECT_TRUE(logs.containsError(c.message))
+            << (logs.lines().empty() ? "" : logs.lines().back().text);
+    }
 }
 
 }  // namespace
