@@ -1,14 +1,38 @@
 // Scene and prefab files: whole-file checks, references, prefab instances and overrides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Script.h"
 #include "engine/data/FileSceneProvider.h"
+#include "engine/data/ValueJson.h"
 
 namespace {
+
+struct Other : eng::Script {
+    int n = 0;
+};
+
+/// A record kind, as a step machine's table of stages would hold it.
+struct Stage {
+    enum class Kind { Still, Moving };
+    friend eng::EnumNames<Kind> enumNames(Kind) {
+        return {{Kind::Still, "still"}, {Kind::Moving, "moving"}};
+    }
+    int at = 0;
+    std::string what = "none";
+    Kind kind = Kind::Still;
+    eng::Ref<eng::GameObject> object;
+    static void reflect(eng::Reflect<Stage>& r) {
+        r.field("at", &Stage::at)
+            .field("what", &Stage::what)
+            .field("kind", &Stage::kind)
+            .field("object", &Stage::object);
+    }
+};
 
 struct Holder : eng::Script {
     int count = 0;
@@ -22,16 +46,25 @@ struct Holder : eng::Script {
     eng::Ref<eng::Transform> anchor;
     std::vector<eng::Ref<eng::GameObject>> items;
     std::vector<int> numbers;
+    std::vector<Stage> stages;
+    Stage first;
+    Stage::Kind mode = Stage::Kind::Still;
+    std::vector<eng::Ref<Other>> others;
     static int awakes;
     void awake() override { ++awakes; }
+    int percent() const { return percent_; }
+    void setPercent(int p) { percent_ = std::clamp(p, 0, 100); }
+
+  private:
+    int percent_ = 0;
 };
 int Holder::awakes = 0;
-
-struct Other : eng::Script {};
 
 class SceneFiles : public ::testing::Test {
   protected:
     void SetUp() override {
+        types_.add<Other, eng::Script>("Other").field("n", &Other::n);
+        types_.addRecord<Stage>("Stage");
         dir_ = std::filesystem::temp_directory_path() /
                ("slime-scenes-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -49,9 +82,23 @@ class SceneFiles : public ::testing::Test {
             .field("anchor", &Holder::anchor)
             .field("items", &Holder::items)
             .field("numbers", &Holder::numbers)
+            .field("stages", &Holder::stages)
+            .field("first", &Holder::first)
+            .field("mode", &Holder::mode)
+            .field("others", &Holder::others)
+            .property("percent", &Holder::percent, &Holder::setPercent)
+            .readOnly("doubled", [](const Holder& h) { return h.count * 2; })
             .staticField("awakes", &Holder::awakes);
-        types_.add<Other, eng::Script>("Other");
         Holder::awakes = 0;
+    }
+    /// Loads scenes/NAME.json into `runtime`; the error line when it is refused.
+    std::string load(eng::Runtime& runtime, eng::data::FileSceneProvider& provider,
+                     const std::string& name) {
+        runtime.setSceneProvider(&provider);
+        runtime.resources().setProvider(&provider);
+        eng::LogRecorder log(runtime.log());
+        if (runtime.loadSceneNow(name)) return {};
+        return log.lines().empty() ? "(refused without a line)" : log.lines().back().text;
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -135,6 +182,41 @@ TEST_F(SceneFiles, BrokenFilesAreRefusedWholeWithTheirPlace) {
         {"static in scene data",
          R"({"objects": [{"name": "A", "components": [{"type": "Holder", "awakes": 1}]}]})",
          "static"},
+        {"unknown record field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder",
+             "stages": [{"at": 1}, {"at": 2, "wat": "x"}]}]}]})",
+         "field stages: item 1: unknown field wat"},
+        {"record of the wrong shape",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "first": [1, 2]}]}]})",
+         "field first: expected an object of Stage"},
+        {"reference inside a record",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder",
+             "first": {"object": "/Nowhere"}}]}]})",
+         "field first: field object: reference /Nowhere: no object /Nowhere"},
+        {"enum by an unknown name",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "mode": "fast"}]}]})",
+         "field mode: expected one of still, moving"},
+        {"enum by number",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "mode": 1}]}]})",
+         "field mode: expected one of still, moving"},
+        {"read-only field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "doubled": 4}]}]})",
+         "field doubled: read-only"},
+        {"children of a missing object",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder",
+             "items": {"childrenOf": "/B"}}]}]})",
+         "field items: reference /B: no object /B"},
+        {"children that lack the component",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder",
+             "others": {"childrenOf": "/A"}}], "children": [{"name": "c"}]}]})",
+         "childrenOf \"/A\": child c has no Other"},
+        {"children in a list of numbers",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder",
+             "numbers": {"childrenOf": "/A"}}]}]})",
+         "fills only lists of references"},
+        {"overrides on a plain object",
+         R"({"objects": [{"name": "A", "overrides": {"x": {"active": false}}}]})",
+         "only a prefab instance has children to override"},
         {"unknown prefab", R"({"objects": [{"prefab": "Nope"}]})", "no prefab \"Nope\""},
         {"prefab outside resources", R"({"objects": [{"prefab": "../scenes/main"}]})", "no prefab"},
         {"unknown asset", R"({"assets": {"m": {"type": "Material"}}, "objects": []})",
@@ -254,6 +336,140 @@ TEST_F(SceneFiles, BuildListGivesIndicesAndAnyFileLoadsByName) {
     eng::LogRecorder log(runtime.log());
     EXPECT_FALSE(runtime.loadScene(5));
     EXPECT_TRUE(log.containsError("build index 5"));
+}
+
+TEST_F(SceneFiles, RecordsEnumsAndPropertiesReadAsWrittenAndDumpBack) {
+    write("scenes/main.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Holder", "count": 2, "mode": "moving",
+            "percent": 250,
+            "first": {"what": "pour", "object": "/A/b"},
+            "stages": [{"at": 1, "kind": "moving"}, {"at": 2, "what": "stir", "object": "/A"}]}],
+         "children": [{"name": "b"}]}]})");
+    eng::data::FileSceneProvider provider(types_, dir_);
+    eng::Runtime runtime(types_);
+    ASSERT_EQ(load(runtime, provider, "main"), "");
+    auto* h = runtime.find("A")->getComponent<Holder>();
+    EXPECT_EQ(h->mode, Stage::Kind::Moving);
+    EXPECT_EQ(h->percent(), 100) << "the property's setter keeps its rule";
+    EXPECT_EQ(h->first.what, "pour");
+    EXPECT_EQ(h->first.at, 0) << "fields a record entry leaves out keep their defaults";
+    EXPECT_EQ(h->first.object.get(), runtime.find("/A/b"));
+    ASSERT_EQ(h->stages.size(), 2u);
+    EXPECT_EQ(h->stages[0].kind, Stage::Kind::Moving);
+    EXPECT_EQ(h->stages[0].what, "none");
+    EXPECT_EQ(h->stages[1].object.get(), runtime.find("A"));
+
+    // The dump form reads back into the same values.
+    const auto field = [&](const char* name) { return h->type().findField(name); };
+    const nlohmann::json stages = eng::data::valueToJson(field("stages")->get(h));
+    EXPECT_EQ(stages[1],
+              (nlohmann::json{{"at", 2}, {"what", "stir"}, {"kind", "still"}, {"object", "/A"}}));
+    EXPECT_EQ(eng::data::valueToJson(field("mode")->get(h)), "moving");
+    EXPECT_EQ(eng::data::valueToJson(field("doubled")->get(h)), 4);
+    auto back = eng::data::valueFromJson(stages, field("stages")->type, types_,
+                                         eng::data::liveResolver(runtime));
+    ASSERT_TRUE(back) << back.error();
+    h->stages.clear();
+    ASSERT_TRUE(field("stages")->set(h, back.value()));
+    EXPECT_EQ(h->stages[1].what, "stir");
+    EXPECT_EQ(h->stages[1].object.get(), runtime.find("A"));
+    EXPECT_FALSE(field("doubled")->set(h, eng::Value(6)));
+    EXPECT_EQ(h->count, 2);
+}
+
+TEST_F(SceneFiles, InstantiateKeepsReferencesInsideRecordsPointingIntoTheCopy) {
+    write("scenes/main.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Holder", "stages": [{"object": "/A/b"}]}],
+         "children": [{"name": "b"}]}]})");
+    eng::data::FileSceneProvider provider(types_, dir_);
+    eng::Runtime runtime(types_);
+    ASSERT_EQ(load(runtime, provider, "main"), "");
+    eng::GameObject* copy = runtime.instantiate(*runtime.find("A"));
+    auto* h = copy->getComponent<Holder>();
+    ASSERT_EQ(h->stages.size(), 1u);
+    EXPECT_EQ(h->stages[0].object.get(), &copy->transform().find("b")->gameObject());
+}
+
+TEST_F(SceneFiles, ManyPrefabInstancesTakeOverridesByChildPathAndFillListsOfChildren) {
+    write("resources/Props/Needle.json", R"({"objects": [
+        {"name": "Needle", "tag": "needle", "components": [{"type": "Other", "n": 1}],
+         "children": [{"name": "tip", "components": [{"type": "Holder", "target": "/Needle"}],
+                       "children": [{"name": "glow", "active": true}]}]}]})");
+    // Thirty copies of one prefab under one parent, every third one with its glow off.
+    nlohmann::json pieces = nlohmann::json::array();
+    for (int i = 0; i < 30; ++i) {
+        nlohmann::json piece = {{"prefab", "Props/Needle"},
+                                {"name", "Needle" + std::to_string(i)},
+                                {"position", {i, 0, 0}}};
+        if (i % 3 == 0) {
+            piece["overrides"] = {
+                {"tip", {{"tag", "dull"}, {"components", {{{"type", "Holder"}, {"count", i}}}}}},
+                {"tip/glow", {{"active", false}}}};
+        }
+        pieces.push_back(piece);
+    }
+    nlohmann::json scene = {{"objects",
+                             {{{"name", "Needles"}, {"children", pieces}},
+                              {{"name", "Game"},
+                               {"components",
+                                {{{"type", "Holder"},
+                                  {"items", {{"childrenOf", "/Needles"}}},
+                                  {"others", {{"childrenOf", "/Needles"}}}}}}}}}};
+    write("scenes/needles.json", scene.dump());
+    eng::data::FileSceneProvider provider(types_, dir_);
+    eng::Runtime runtime(types_);
+    ASSERT_EQ(load(runtime, provider, "needles"), "");
+
+    auto* game = runtime.find("Game")->getComponent<Holder>();
+    ASSERT_EQ(game->items.size(), 30u);
+    ASSERT_EQ(game->others.size(), 30u);
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        eng::GameObject* needle = game->items[static_cast<std::size_t>(i)].get();
+        ASSERT_NE(needle, nullptr);
+        EXPECT_EQ(needle->name(), "Needle" + std::to_string(i));
+        EXPECT_EQ(game->others[static_cast<std::size_t>(i)].get(), needle->getComponent<Other>());
+        eng::GameObject& tip = needle->transform().find("tip")->gameObject();
+        EXPECT_EQ(tip.getComponent<Holder>()->target.get(), needle) << "each copy its own";
+        EXPECT_EQ(tip.tag(), i % 3 == 0 ? "dull" : "Untagged");
+        EXPECT_EQ(tip.getComponent<Holder>()->count, i % 3 == 0 ? i : 0);
+        EXPECT_EQ(needle->transform().find("tip/glow")->gameObject().activeSelf(), i % 3 != 0);
+    }
+}
+
+TEST_F(SceneFiles, OverridesThatDoNotFitThePrefabAreRefusedNamingTheInstance) {
+    write("resources/Props/Jar.json", R"({"objects": [
+        {"name": "Jar", "children": [{"name": "lid", "components": [{"type": "Other"}]}]}]})");
+    write("resources/Props/Loop.json", R"({"objects": [
+        {"name": "Loop", "children": [{"prefab": "Props/Loop"}]}]})");
+    struct Case {
+        const char* instance;
+        const char* mustMention;
+    };
+    const Case cases[] = {
+        {R"({"prefab": "Props/Jar", "overrides": {"cap": {"active": false}}})",
+         "object /Jar, field overrides, cap: the prefab \"Props/Jar\" has no child cap"},
+        {R"({"prefab": "Props/Jar", "overrides": {"lid": {"components": [{"type": "Holder"}]}}})",
+         "lid: the prefab's object has no component Holder to override"},
+        {R"({"prefab": "Props/Jar", "overrides": {"lid": {"components": [{"type": "Other", "m": 1}]}}})",
+         "overrides, lid, component Other: unknown field m"},
+        {R"({"prefab": "Props/Jar", "overrides": {"lid": {"components": [{"type": "Other", "n": "x"}]}}})",
+         "overrides, lid, component Other, field n: expected an int"},
+        {R"({"prefab": "Props/Jar", "overrides": {"lid": {"name": "cap"}}})",
+         "overrides, lid: unknown field name"},
+        {R"({"prefab": "Props/Jar", "overrides": ["lid"]})", "field overrides: expected"},
+        {R"({"prefab": "Props/Loop"})",
+         "resources/Props/Loop.json: the prefab holds an instance of itself"},
+    };
+    eng::data::FileSceneProvider provider(types_, dir_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instance);
+        write("scenes/broken.json", std::string(R"({"objects": [)") + c.instance + "]}");
+        eng::Runtime runtime(types_);
+        const std::string error = load(runtime, provider, "broken");
+        EXPECT_NE(error.find(c.mustMention), std::string::npos) << error;
+        EXPECT_EQ(runtime.find("Jar", true), nullptr);
+    }
 }
 
 }  // namespace

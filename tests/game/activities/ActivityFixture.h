@@ -31,12 +31,6 @@ inline std::filesystem::path repoAssets() {
                        : std::filesystem::path(SLIME_SOURCE_DIR) / "assets";
 }
 
-/// Statics belong to the process; each test starts from the game's initial values.
-inline void resetGameStatics() {
-    game::SelectColor::colorVal = 0;
-    game::selectionScene::sceneComplete = false;
-}
-
 struct Registered {
     Registered() { player::registerAll(types); }
     eng::TypeRegistry types;
@@ -44,8 +38,9 @@ struct Registered {
 
 class ActivityFixture : public ::testing::Test {
   protected:
-    ActivityFixture() { resetGameStatics(); }
-    ~ActivityFixture() override { resetGameStatics(); }
+    // Statics belong to the process; each test starts from the game's initial values.
+    ActivityFixture() { registered.types.restoreStatics(); }
+    ~ActivityFixture() override { registered.types.restoreStatics(); }
 
     eng::Runtime& rt() { return host.runtime(); }
     void step(int frames = 1) {

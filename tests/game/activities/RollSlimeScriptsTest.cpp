@@ -72,11 +72,11 @@ class RollSlimeScripts : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        resetGameStatics();
+        registered.types.restoreStatics();
     }
     ~RollSlimeScripts() override {
         fs::remove_all(dir);
-        resetGameStatics();
+        registered.types.restoreStatics();
     }
     static fs::path scriptPath(std::string_view name) {
         return repoAssets() / "scripts" / "rollslime" / (std::string(name) + ".json");
@@ -92,7 +92,7 @@ class RollSlimeScripts : public ::testing::Test {
         options.dumpFile = dir / "dump.json";
         fs::remove(options.traceFile);
         fs::remove(options.dumpFile);
-        resetGameStatics();
+        registered.types.restoreStatics();
         Played p;
         player::ScriptRunner runner(registered.types, options);
         p.report = runner.runFile(file);

@@ -77,10 +77,7 @@ class AppFlowTest : public ::testing::Test {
         return playFile(repoAssets() / "scripts" / "app" / (name + ".json"), prefs);
     }
     Played playFile(const fs::path& file, const fs::path& prefs = {}) {
-        selectionScene::sceneComplete = false;
-        LoadingScreen::sceneName.clear();
-        SelectColor::colorVal = 0;
-        AdsHandler::timeStore = 0.0f;
+        types_.restoreStatics();
 
         player::RunOptions options;
         options.assetsDir = repoAssets();

@@ -27,7 +27,7 @@ class AppServicesTest : public ::testing::Test {
         player::registerAll(types_);
         host_ = std::make_unique<player::GameHost>(types_, SLIME_SOURCE_DIR "/assets");
         host_->runtime().trace().addListener([this](const json& e) { events_.push_back(e); });
-        AdsHandler::timeStore = 0.0f;
+        types_.restoreStatics();
     }
 
     std::vector<json> ops(const std::string& kind, const std::string& op = {}) const {
