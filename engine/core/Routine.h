@@ -1,10 +1,12 @@
 // Routines: C++20 coroutines that a script runs across frames. A routine's first pass runs
-// inside the call that starts it; `co_await nextFrame()` and `co_await seconds(s)` suspend it
-// until phase 6 of a later frame. The runtime owns every started routine.
+// inside the call that starts it; `co_await nextFrame()`, `seconds(s)`, `waitUntil(pred)` and
+// `waitFor(child)` suspend it until phase 6 of a later frame (docs/engine.md gives when each
+// resumes). The runtime owns every started routine.
 #pragma once
 
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -12,12 +14,23 @@ namespace eng {
 
 class Routine {
   public:
-    enum class Wait { None, NextFrame, Seconds };
+    enum class Wait { None, NextFrame, Seconds, Until, Child };
 
     struct promise_type {
         Wait wait = Wait::None;
-        double seconds = 0.0;  ///< scaled game time, for Wait::Seconds
+        double seconds = 0.0;         ///< scaled game time, for Wait::Seconds
+        std::function<bool()> until;  ///< for Wait::Until
+        /// For Wait::Child: the routine to run until it ends, handed to the runtime.
+        std::coroutine_handle<promise_type> child;
+        std::shared_ptr<void> childKeepAlive;
         std::exception_ptr exception;
+
+        promise_type() = default;
+        promise_type(const promise_type&) = delete;
+        promise_type& operator=(const promise_type&) = delete;
+        ~promise_type() {
+            if (child) child.destroy();  // never handed over: the parent went first
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -77,6 +90,28 @@ struct SecondsAwaiter {
     void await_resume() const noexcept {}
 };
 
+struct UntilAwaiter {
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept {
+        h.promise().wait = Routine::Wait::Until;
+        h.promise().until = std::move(condition);
+    }
+    void await_resume() const noexcept {}
+};
+
+struct ChildAwaiter {
+    Routine routine;
+    /// An empty routine is nothing to wait for.
+    bool await_ready() const noexcept { return !routine.valid(); }
+    void await_suspend(Routine::Handle h) noexcept {
+        h.promise().wait = Routine::Wait::Child;
+        h.promise().childKeepAlive = routine.takeKeepAlive();
+        h.promise().child = routine.release();
+    }
+    void await_resume() const noexcept {}
+};
+
 /// Suspends the routine until the next frame.
 inline NextFrameAwaiter nextFrame() {
     return {};
@@ -84,6 +119,17 @@ inline NextFrameAwaiter nextFrame() {
 /// Suspends the routine for `s` seconds of scaled game time (at least one frame).
 inline SecondsAwaiter seconds(double s) {
     return {s};
+}
+/// Suspends the routine until `condition` holds: it is asked in phase 6 of each later frame,
+/// and the routine resumes in the first one where it returns true (at least a frame later).
+inline UntilAwaiter waitUntil(std::function<bool()> condition) {
+    return {std::move(condition)};
+}
+/// Runs `child` as a routine of the same script and suspends until it ends. Its first pass
+/// runs at once; the parent goes on right after the child's last step (at once when the child
+/// ends in its first pass). Stopping the parent stops the child.
+inline ChildAwaiter waitFor(Routine child) {
+    return {std::move(child)};
 }
 
 }  // namespace eng

@@ -190,6 +190,8 @@ class Runtime {
         std::string name;
         long long dueFrame = 0;
         double dueTime = 0.0;
+        RoutineId parent = 0;     ///< the routine waiting for this one to end, if any
+        RoutineId waitingOn = 0;  ///< the child this one waits for, if any
         bool dead = false;
     };
     struct PendingLoad {
@@ -220,6 +222,10 @@ class Runtime {
     void runInvokes();
     void runRoutines();
     void resumeAt(std::size_t index);
+    /// After a routine stepped: note what it waits for, start its child, or wake its parent.
+    void afterStep(std::size_t index);
+    /// Ends routine `index` and every routine started to wait inside it.
+    void endRoutine(std::size_t index);
 
     // scenes
     bool replaceScenes(const std::string& name, PreparedScene& prepared);

@@ -145,8 +145,14 @@ RoutineId Runtime::startRoutine(Component& owner, std::string_view method, const
 void Runtime::resumeAt(std::size_t index) {
     Routine::Handle h = routines_[index].handle;
     h.promise().wait = Routine::Wait::None;
+    h.promise().until = nullptr;
     h.resume();  // may start routines: routines_ can grow, so index again below
+    afterStep(index);
+}
+
+void Runtime::afterStep(std::size_t index) {
     RunningRoutine& r = routines_[index];
+    Routine::Handle h = r.handle;
     if (h.done()) {
         if (auto e = h.promise().exception) {
             try {
@@ -158,27 +164,55 @@ void Runtime::resumeAt(std::size_t index) {
             }
         }
         r.dead = true;
+        // A parent waiting for this one goes on right after its child's last step.
+        const RoutineId self = r.id, parent = r.parent;
+        for (std::size_t j = 0; parent && j < routines_.size(); ++j) {
+            if (routines_[j].id == parent && !routines_[j].dead && routines_[j].waitingOn == self) {
+                routines_[j].waitingOn = 0;
+                resumeAt(j);
+                break;
+            }
+        }
+        return;
+    }
+    auto& promise = h.promise();
+    if (promise.wait == Routine::Wait::Child) {
+        const RoutineId child = nextRoutine_++;
+        r.waitingOn = child;
+        RunningRoutine started{child, r.owner, std::exchange(promise.child, {}),
+                               std::move(promise.childKeepAlive), r.name};
+        started.parent = r.id;
+        routines_.push_back(std::move(started));  // r is not valid past this line
+        resumeAt(routines_.size() - 1);
         return;
     }
     r.dueFrame = time_.frameCount + 1;
-    r.dueTime = h.promise().wait == Routine::Wait::Seconds ? time_.time + h.promise().seconds : 0.0;
+    r.dueTime = promise.wait == Routine::Wait::Seconds ? time_.time + promise.seconds : 0.0;
+}
+
+void Runtime::endRoutine(std::size_t index) {
+    routines_[index].dead = true;
+    const RoutineId id = routines_[index].id;
+    for (std::size_t j = 0; j < routines_.size(); ++j) {
+        if (routines_[j].parent == id && !routines_[j].dead) endRoutine(j);
+    }
 }
 
 void Runtime::stopRoutine(RoutineId id) {
-    for (auto& r : routines_) {
-        if (r.id == id) r.dead = true;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].id == id) endRoutine(i);
     }
 }
 
 void Runtime::stopRoutines(Component& owner) {
-    for (auto& r : routines_) {
-        if (r.owner.get() == &owner) r.dead = true;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].owner.get() == &owner) endRoutine(i);
     }
 }
 
 void Runtime::stopRoutines(Component& owner, std::string_view name) {
-    for (auto& r : routines_) {
-        if (r.owner.get() == &owner && r.name == name) r.dead = true;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].owner.get() == &owner && routines_[i].name == name) endRoutine(i);
     }
 }
 
@@ -193,11 +227,23 @@ void Runtime::runRoutines() {
         if (routines_[i].dead) continue;
         Component* owner = routines_[i].owner.get();
         if (!owner || !owner->gameObject().activeInHierarchy()) {
-            routines_[i].dead = true;
+            endRoutine(i);
             continue;
         }
+        if (routines_[i].waitingOn != 0) continue;  // its child wakes it
         if (time_.frameCount < routines_[i].dueFrame) continue;
         if (time_.time + kTimeEpsilon < routines_[i].dueTime) continue;
+        if (auto& until = routines_[i].handle.promise().until) {
+            bool holds = false;
+            try {
+                holds = until();
+            } catch (const std::exception& ex) {
+                log_.error("Routine " + routines_[i].name + " stopped by an error: " + ex.what());
+                endRoutine(i);
+                continue;
+            }
+            if (!holds) continue;
+        }
         resumeAt(i);
     }
     // A routine is freed only here, never while it might be running.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Value.h"
 #include "engine/tween/Ease.h"
@@ -183,5 +184,12 @@ Tweens& tweens(Runtime& runtime);
 
 /// Registers the tween layer's reflected types (none yet; the seam the executables call).
 void registerTweens(TypeRegistry& types);
+
+/// Suspends a routine until the tween has ended (completed, killed, or its target gone). Tweens
+/// advance after routines, so the routine resumes in phase 6 of the frame after the one the
+/// tween ended in.
+inline UntilAwaiter waitFor(TweenHandle tween) {
+    return waitUntil([tween] { return !tween.isActive(); });
+}
 
 }  // namespace eng

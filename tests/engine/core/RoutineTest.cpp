@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,45 @@ struct Walker : Probe {
             co_await eng::nextFrame();
         }
     }
+    bool open = false;
+    eng::Routine gate() {
+        note("gate waits");
+        co_await eng::waitUntil([this] { return open; });
+        note("gate opens");
+    }
+    /// Waits for a child that runs `frames` frames, then notes it is back.
+    eng::Routine parent(int frames) {
+        note("parent starts");
+        co_await eng::waitFor(count(frames));
+        note("parent back");
+        co_await eng::nextFrame();
+        note("parent done");
+    }
+    eng::Routine grandparent() {
+        co_await eng::waitFor(parent(1));
+        note("grandparent back");
+    }
 };
 
 /// Notes the frame it resumes in after waiting `s` seconds.
 eng::Routine waitThenNote(const eng::Runtime& runtime, double s, long long& resumedIn) {
     co_await eng::seconds(s);
     resumedIn = runtime.time().frameCount;
+}
+
+/// The lines a routine noted: those whose hook begins with one of `prefixes`.
+Lines notes(const Lines& lines, std::initializer_list<std::string_view> prefixes) {
+    Lines out;
+    for (const auto& line : lines) {
+        const std::string_view hook = std::string_view(line).substr(line.rfind('.') + 1);
+        for (std::string_view p : prefixes) {
+            if (hook.starts_with(p)) {
+                out.push_back(line);
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 class Routines : public test::CoreFixture {
@@ -64,7 +98,9 @@ class Routines : public test::CoreFixture {
             .routine("walk", &Walker::walk)
             .routine("count", &Walker::count)
             .routine("say", &Walker::say)
-            .routine("forever", &Walker::forever);
+            .routine("forever", &Walker::forever)
+            .routine("gate", &Walker::gate)
+            .routine("parent", &Walker::parent);
     }
     Walker& walker(std::string name, eng::Transform* parent = nullptr) {
         return runtime.createObject(std::move(name), parent).addComponent<Walker>();
@@ -252,6 +288,90 @@ TEST_F(Routines, RoutineThatEndsInItsFirstPassHasAnIdButIsNotRunning) {
     const eng::RoutineId id = w.startCoroutine("count", 0);
     EXPECT_NE(id, 0u);
     EXPECT_FALSE(runtime.isRoutineRunning(id));
+}
+
+TEST_F(Routines, WaitUntilResumesInTheFirstRoutinePhaseWhereTheConditionHolds) {
+    Walker& w = walker("A");
+    step();
+    w.open = true;  // holds already: still a frame later, never in the same pass
+    record.clear();
+    w.startCoroutine("gate");
+    EXPECT_EQ(record.take(), Lines{"A.gate waits"});
+    EXPECT_EQ(only(frame(), {"gate opens", "update", "lateUpdate"}),
+              (Lines{"A.update", "A.gate opens", "A.lateUpdate"}));
+
+    w.open = false;
+    w.startCoroutine("gate");
+    step(5);
+    EXPECT_EQ(only(record.take(), {"gate opens"}), Lines{});
+    w.whenUpdate = [](Probe& self) { static_cast<Walker&>(self).open = true; };
+    EXPECT_EQ(only(frame(), {"gate opens", "update"}), (Lines{"A.update", "A.gate opens"}))
+        << "set in update, seen in that frame's routine phase";
+}
+
+TEST_F(Routines, WaitUntilAskedNoMoreOnceTheRoutineEndsAndAThrowingConditionEndsIt) {
+    Walker& w = walker("A");
+    step();
+    int asked = 0;
+    auto waiter = [&]() -> eng::Routine {
+        co_await eng::waitUntil([&] {
+            ++asked;
+            if (asked == 3) throw std::runtime_error("sensor gone");
+            return false;
+        });
+    };
+    const eng::RoutineId id = w.startCoroutine(waiter());
+    step(5);
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(runtime.isRoutineRunning(id));
+    EXPECT_TRUE(logs.containsError("sensor gone"));
+}
+
+TEST_F(Routines, AParentWaitsForItsChildAndGoesOnRightAfterItsLastStep) {
+    struct Case {
+        int childFrames;
+        std::vector<Lines> frames;  // what each frame after the start notes
+    };
+    const Case cases[] = {
+        // A child that ends in its first pass is a plain call: the parent goes on at once.
+        {0, {{"A.parent done"}}},
+        {2, {{"A.count 1"}, {"A.parent back"}, {"A.parent done"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.childFrames);
+        Walker& w = walker("A");
+        step();
+        record.clear();
+        w.startCoroutine("parent", c.childFrames);
+        const Lines first = notes(record.take(), {"parent", "count"});
+        EXPECT_EQ(first.front(), "A.parent starts");
+        EXPECT_EQ(first.back(), c.childFrames == 0 ? "A.parent back" : "A.count 0");
+        for (const Lines& want : c.frames) {
+            EXPECT_EQ(notes(frame(), {"parent", "count"}), want);
+        }
+        EXPECT_EQ(notes(frame(), {"parent", "count"}), Lines{});
+        runtime.destroy(w.gameObject());
+        step();
+    }
+}
+
+TEST_F(Routines, StoppingAParentStopsTheChildrenItWaitsFor) {
+    Walker& w = walker("A");
+    step();
+    const eng::RoutineId outer = w.startCoroutine(w.grandparent());
+    EXPECT_EQ(notes(frame(), {"count", "parent", "grandparent"}), Lines{"A.parent back"});
+    w.stopCoroutine(outer);
+    EXPECT_EQ(notes(frame(), {"count", "parent", "grandparent"}), Lines{}) << "all three stopped";
+
+    // Deactivation ends the whole chain too; a fresh chain after it runs to its end.
+    const eng::RoutineId again = w.startCoroutine(w.grandparent());
+    w.gameObject().setActive(false);
+    step();
+    EXPECT_FALSE(runtime.isRoutineRunning(again));
+    w.gameObject().setActive(true);
+    w.startCoroutine(w.grandparent());
+    step(3);
+    EXPECT_EQ(notes(record.take(), {"grandparent"}), Lines{"A.grandparent back"});
 }
 
 }  // namespace

@@ -109,6 +109,35 @@ class Tweening : public test::CoreFixture {
     eng::Tweens tweens{runtime};  // declared after the runtime: goes first
 };
 
+TEST_F(Tweening, ARoutineWaitingForATweenGoesOnInTheFrameAfterItEnds) {
+    for (bool kill : {false, true}) {
+        SCOPED_TRACE(kill ? "killed" : "completed");
+        eng::Transform& t = thing("mover");
+        test::Probe& p = runtime.createObject("runner").addComponent<test::Probe>();
+        step();
+        long long ended = -1, resumed = -1;
+        eng::TweenHandle tween =
+            tweens.moveX(t, 1.0f, 0.5f).onComplete([&] { ended = frameCount(); });
+        // A named lambda: the coroutine refers to its captures for as long as it runs.
+        auto waiter = [&]() -> eng::Routine {
+            co_await eng::waitFor(tween);
+            resumed = frameCount();
+        };
+        p.startCoroutine(waiter());
+        if (kill) {
+            step(10);
+            tween.kill();
+            ended = frameCount();
+        }
+        step(40);
+        ASSERT_GT(ended, 0);
+        EXPECT_EQ(resumed, ended + 1) << "routines run before tweens in phase 6";
+        runtime.destroy(p.gameObject());
+        runtime.destroy(t.gameObject());
+        step();
+    }
+}
+
 TEST_F(Tweening, StartValueIsTheOneAtTheEndOfTheDelay) {
     eng::Transform& t = thing("mover");
     tweens.moveX(t, 10.0f, 1.0f).setDelay(0.5f).setEase(Ease::Linear);
