@@ -134,7 +134,24 @@ void Runtime::runLateUpdates() {
     }
 }
 
+void Runtime::destroy(GameObject& object, float delay) {
+    if (delay <= 0.0f) return destroy(object);
+    laterDestroys_.push_back({Ref<Object>(object), time_.time + delay});
+}
+
+void Runtime::destroy(Component& component, float delay) {
+    if (delay <= 0.0f) return destroy(component);
+    laterDestroys_.push_back({Ref<Object>(component), time_.time + delay});
+}
+
 void Runtime::endOfFrame() {
+    std::erase_if(laterDestroys_, [this](const LaterDestroy& d) {
+        Object* target = d.target.get();
+        if (target && time_.time + kTimeEpsilon < d.due) return false;
+        if (auto* object = dynamic_cast<GameObject*>(target)) destroy(*object);
+        if (auto* component = dynamic_cast<Component*>(target)) destroy(*component);
+        return true;
+    });
     bool removed = false;
     while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
         auto components = std::exchange(destroyComponents_, {});

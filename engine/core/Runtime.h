@@ -16,6 +16,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Routine.h"
@@ -70,6 +71,8 @@ class Runtime {
     Preferences& prefs() { return prefs_; }
     Application& app() { return app_; }
     Resources& resources() { return resources_; }
+    /// The run's random numbers: the same seed plays the same run.
+    Random& random() { return random_; }
     void addModule(RuntimeModule& module) { modules_.push_back(&module); }
     void removeModule(RuntimeModule& module);
     /// The first added module of type M (physics, tweens, UI...), or null when absent.
@@ -96,6 +99,10 @@ class Runtime {
     /// Marks for destruction at the end of the frame (children too).
     void destroy(GameObject& object);
     void destroy(Component& component);
+    /// Destroys at the end of the first frame at least `delay` seconds of game time from now
+    /// (a delay of 0 or less: this frame). Nothing happens if it is gone by then.
+    void destroy(GameObject& object, float delay);
+    void destroy(Component& component, float delay);
     /// Moves the object's root into the persistent scene, which loads never unload.
     void dontDestroyOnLoad(GameObject& object);
 
@@ -245,6 +252,7 @@ class Runtime {
     Preferences prefs_;
     Application app_;
     Resources resources_;
+    Random random_;
     std::vector<RuntimeModule*> modules_;
     glm::vec2 screen_{1080.0f, 1920.0f};
     double fixedAccumulator_ = 0.0;
@@ -254,6 +262,11 @@ class Runtime {
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
+    struct LaterDestroy {
+        Ref<Object> target;
+        double due;
+    };
+    std::vector<LaterDestroy> laterDestroys_;
     std::vector<Invoke> invokes_;
     std::vector<RunningRoutine> routines_;
     RoutineId nextRoutine_ = 1;

@@ -42,6 +42,7 @@ class Script : public Component {
     }
 
     const Time& time() const { return runtime().time(); }
+    Random& random() const { return runtime().random(); }
     Input& input() const { return runtime().input(); }
     Log& log() const { return runtime().log(); }
 

@@ -127,6 +127,36 @@ TEST_F(Lifecycle, DestroyingAScriptKeepsItsObject) {
     EXPECT_EQ(frame(), Lines{});
 }
 
+TEST_F(Lifecycle, DestroyAfterADelayLandsAtTheEndOfTheFrameThatReachesIt) {
+    struct Case {
+        float delay;
+        long long framesLater;  // 0: the frame it was asked in
+    };
+    for (const Case c : {Case{0.5f, 30}, Case{1.0f / 60, 1}, Case{0.0f, 0}, Case{-1.0f, 0}}) {
+        SCOPED_TRACE(c.delay);
+        Probe& p = probe("A");
+        Probe& script = probe("B");
+        step();
+        eng::Ref<eng::GameObject> object(p.gameObject());
+        eng::Ref<Probe> component(script);
+        const long long asked = frameCount() + 1;
+        p.whenUpdate = [&, asked](Probe& self) {
+            if (frameCount() != asked) return;
+            runtime.destroy(self.gameObject(), c.delay);
+            runtime.destroy(script, c.delay);
+        };
+        long long gone = -1;
+        for (int i = 0; i < 40 && gone < 0; ++i) {
+            step();
+            if (!object) gone = frameCount();
+        }
+        EXPECT_EQ(gone - asked, c.framesLater);
+        EXPECT_FALSE(component) << "a component goes after its delay too";
+        runtime.destroy(*runtime.find("B"));
+        step();
+    }
+}
+
 // ---- active flags ----
 
 TEST_F(Lifecycle, DeactivatingAParentDisablesEveryEnabledScriptBelowItParentsFirst) {
