@@ -111,7 +111,7 @@ eng::Result<InputScript> parseScript(const std::string& label, const std::string
     };
     if (!doc.is_object()) return fail("", "expected an object at the top, found " + describe(doc));
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        static const std::set<std::string> known = {"start", "dt",   "screen",
+        static const std::set<std::string> known = {"start", "dt",   "screen", "seed",
                                                     "prefs", "kits", "steps"};
         if (!known.contains(it.key())) return fail("", "unknown field \"" + it.key() + "\"");
     }
@@ -138,6 +138,15 @@ eng::Result<InputScript> parseScript(const std::string& label, const std::string
         if (!ok)
             return fail("field \"screen\": ", "expected [width, height], found " + describe(s));
         script.screen = {s[0].get<float>(), s[1].get<float>()};
+    }
+    if (doc.contains("seed")) {
+        const json& seed = doc["seed"];
+        if (!seed.is_number_integer() || seed.get<long long>() < 0 ||
+            seed.get<long long>() > 4294967295LL) {
+            return fail("field \"seed\": ",
+                        "expected a whole number from 0 to 4294967295, found " + describe(seed));
+        }
+        script.seed = static_cast<std::uint32_t>(seed.get<long long>());
     }
     if (doc.contains("prefs")) {
         const json& prefs = doc["prefs"];
@@ -221,6 +230,7 @@ RunReport ScriptRunner::run(const InputScript& script) {
     eng::Runtime& runtime = host.runtime();
     runtime.app().setUrlOpener(&urls);
     runtime.setScreenSize(script.screen);
+    runtime.random().setSeed(script.seed);
     if (trace.is_open()) {
         runtime.trace().addListener([&trace](const json& event) {
             trace << jsonLine(event) << '\n';

@@ -3,6 +3,7 @@
 // Formats and exit codes: docs/script-format.md.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <glm/vec2.hpp>
@@ -42,6 +43,7 @@ struct InputScript {
     std::string start;  ///< the scene loaded before the first frame
     float dt = 0.0166667f;
     glm::vec2 screen{1080.0f, 1920.0f};
+    std::uint32_t seed = 0;  ///< the runtime's random source starts here
     std::vector<std::pair<std::string, PrefValue>> prefs;  ///< written before the start scene
     nlohmann::json kits = nlohmann::json::object();        ///< kit settings, applied first
     std::vector<Entry> steps;

@@ -65,6 +65,16 @@ eng::Result<glm::vec2> needPoint(const json& object, std::string_view key) {
     return glm::vec2((*it)[0].get<float>(), (*it)[1].get<float>());
 }
 
+eng::Result<glm::vec3> needVec3(const json& object, std::string_view key) {
+    const auto it = object.find(key);
+    if (it == object.end()) return missing(key, "[x, y, z]");
+    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+        !(*it)[2].is_number()) {
+        return expected(key, "[x, y, z]", *it);
+    }
+    return glm::vec3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
+}
+
 /// The "down": true / "up": true pair of button and key steps; true for down.
 eng::Result<bool> needPress(const json& step) {
     const bool hasDown = step.contains("down"), hasUp = step.contains("up");
@@ -127,6 +137,31 @@ eng::Result<eng::Component*> findComponent(eng::Runtime& rt, const std::string& 
                             : object.value()->getComponent(*type);
     if (!c) return Error{path + " has no " + typeName};
     return c;
+}
+
+/// What "on" names: a component path ("/Lamp:Blinker") or a type, the first active
+/// component of that type.
+eng::Result<eng::Component*> findTarget(eng::Runtime& rt, const std::string& on) {
+    if (on.front() == '/') return findComponent(rt, on);
+    const eng::TypeInfo* type = rt.types().find(on);
+    if (!type || type->isAsset || type->isRecord) {
+        return Error{"unknown component type \"" + on + "\""};
+    }
+    eng::Component* target = rt.findObjectOfType(*type);
+    if (!target) return Error{"no active object has a " + on};
+    return target;
+}
+
+/// The component a set or expect step reads: "path" (a component path) or "on" (as call's).
+eng::Result<std::string> needComponent(const json& object) {
+    if (object.contains("path") == object.contains("on")) {
+        return Error{"give the component as \"path\" (\"/Lamp:Blinker\") or \"on\" (a type)"};
+    }
+    if (object.contains("path")) return needComponentPath(object, "path");
+    auto on = needString(object, "on");
+    if (!on) return on;
+    if (on.value().front() == '/') return needComponentPath(object, "on");
+    return on;
 }
 
 eng::Result<eng::Value> convert(eng::Runtime& rt, const json& value, const eng::FieldType& type) {
@@ -260,17 +295,9 @@ StepResult parseCall(const json& step) {
     if (step.contains("arg")) arg = step["arg"];
     return action([method = method.value(), on = on.value(), arg](StepContext& run) -> Status {
         eng::Runtime& rt = run.runtime();
-        eng::Component* target = nullptr;
-        if (on.front() == '/') {
-            auto c = findComponent(rt, on);
-            if (!c) return Error{c.error()};
-            target = c.value();
-        } else {
-            const eng::TypeInfo* type = rt.types().find(on);
-            if (!type || type->isAsset) return Error{"unknown component type \"" + on + "\""};
-            target = rt.findObjectOfType(*type);
-            if (!target) return Error{"no active object has a " + on};
-        }
+        auto found = findTarget(rt, on);
+        if (!found) return Error{found.error()};
+        eng::Component* target = found.value();
         const eng::MethodInfo* m = target->type().findMethod(method);
         if (!m) return Error{target->type().name + " has no method \"" + method + "\""};
         eng::Value value;
@@ -296,6 +323,20 @@ StepResult parseSet(const json& step) {
     if (auto s = onlyKeys(step, {"set"}); !s) return Error{s.error()};
     const json& set = step["set"];
     if (!set.is_object()) return expected("set", "an object", set);
+    if (set.contains("position")) {
+        // Places an object at a world position, as the dump gives it.
+        if (auto s = onlyKeys(set, {"path", "position"}); !s) return Error{s.error()};
+        auto path = needObjectPath(set, "path");
+        if (!path) return Error{path.error()};
+        auto at = needVec3(set, "position");
+        if (!at) return Error{at.error()};
+        return action([path = path.value(), at = at.value()](StepContext& run) -> Status {
+            auto object = findObject(run.runtime(), path);
+            if (!object) return Error{object.error()};
+            object.value()->transform().setPosition(at);
+            return eng::okStatus();
+        });
+    }
     if (!set.contains("value")) return missing("value", "the value to write");
     if (set.contains("static")) {
         if (auto s = onlyKeys(set, {"static", "value"}); !s) return Error{s.error()};
@@ -311,22 +352,22 @@ StepResult parseSet(const json& step) {
             return eng::okStatus();
         });
     }
-    if (auto s = onlyKeys(set, {"path", "field", "value"}); !s) return Error{s.error()};
-    if (!set.contains("path")) return Error{"give \"static\" or \"path\" and \"field\""};
-    auto path = needComponentPath(set, "path");
-    if (!path) return Error{path.error()};
+    if (auto s = onlyKeys(set, {"path", "on", "field", "value"}); !s) return Error{s.error()};
+    auto target = needComponent(set);
+    if (!target) return Error{target.error()};
     auto field = needString(set, "field");
     if (!field) return Error{field.error()};
-    return action([path = path.value(), field = field.value(),
+    return action([on = target.value(), field = field.value(),
                    value = set["value"]](StepContext& run) -> Status {
         eng::Runtime& rt = run.runtime();
-        auto c = findComponent(rt, path);
+        auto c = findTarget(rt, on);
         if (!c) return Error{c.error()};
         const eng::FieldInfo* f = c.value()->type().findField(field);
-        if (!f || f->isStatic) return Error{path + " has no field \"" + field + "\""};
+        if (!f || f->isStatic) return Error{on + " has no field \"" + field + "\""};
+        if (f->readOnly) return Error{on + "." + field + " is read-only"};
         auto v = convert(rt, value, f->type);
-        if (!v) return Error{path + "." + field + ": " + v.error()};
-        if (!f->set(c.value(), v.value())) return Error{path + "." + field + ": does not fit"};
+        if (!v) return Error{on + "." + field + ": " + v.error()};
+        if (!f->set(c.value(), v.value())) return Error{on + "." + field + ": does not fit"};
         return eng::okStatus();
     });
 }
@@ -405,24 +446,37 @@ StepResult parseExpect(const json& step) {
             return compare(name, eng::data::valueToJson(f->get(nullptr)), want);
         });
     }
-    if (!e.contains("path")) return Error{"give \"scene\", \"path\", \"static\" or \"prefs\""};
+    if (!e.contains("path") && !e.contains("on")) {
+        return Error{"give \"scene\", \"path\", \"on\", \"static\" or \"prefs\""};
+    }
     if (e.contains("field")) {
-        if (auto s = onlyKeys(e, {"path", "field", "equals"}); !s) return Error{s.error()};
-        auto path = needComponentPath(e, "path");
-        if (!path) return Error{path.error()};
+        if (auto s = onlyKeys(e, {"path", "on", "field", "equals"}); !s) return Error{s.error()};
+        auto target = needComponent(e);
+        if (!target) return Error{target.error()};
         auto field = needString(e, "field");
         if (!field) return Error{field.error()};
         if (!e.contains("equals")) return missing("equals", "the expected value");
-        return action([path = path.value(), field = field.value(),
+        return action([on = target.value(), field = field.value(),
                        want = e["equals"]](StepContext& run) -> Status {
-            auto c = findComponent(run.runtime(), path);
+            auto c = findTarget(run.runtime(), on);
             if (!c) return Error{c.error()};
             const eng::FieldInfo* f = c.value()->type().findField(field);
-            if (!f || f->isStatic) return Error{path + " has no field \"" + field + "\""};
-            return compare(path + "." + field, eng::data::valueToJson(f->get(c.value())), want);
+            if (!f || f->isStatic) return Error{on + " has no field \"" + field + "\""};
+            return compare(on + "." + field, eng::data::valueToJson(f->get(c.value())), want);
         });
     }
-    if (auto s = onlyKeys(e, {"path", "active", "activeInHierarchy", "position", "rotation",
+    if (e.contains("enabled")) {
+        if (auto s = onlyKeys(e, {"path", "on", "enabled"}); !s) return Error{s.error()};
+        auto target = needComponent(e);
+        if (!target) return Error{target.error()};
+        if (!e["enabled"].is_boolean()) return expected("enabled", "true or false", e["enabled"]);
+        return action([on = target.value(), want = e["enabled"]](StepContext& run) -> Status {
+            auto c = findTarget(run.runtime(), on);
+            if (!c) return Error{c.error()};
+            return compare(on + " enabled", c.value()->enabled(), want);
+        });
+    }
+    if (auto s = onlyKeys(e, {"path", "active", "activeInHierarchy", "tag", "position", "rotation",
                               "localPosition", "localRotation", "scale"});
         !s) {
         return Error{s.error()};
@@ -436,6 +490,10 @@ StepResult parseExpect(const json& step) {
         if (!e[key].is_boolean()) return expected(key, "true or false", e[key]);
         want[key] = e[key];
     }
+    if (e.contains("tag")) {
+        if (!e["tag"].is_string()) return expected("tag", "a string", e["tag"]);
+        want["tag"] = e["tag"];
+    }
     for (const char* key : {"position", "rotation", "localPosition", "localRotation", "scale"}) {
         if (!e.contains(key)) continue;
         const json& v = e[key];
@@ -447,7 +505,7 @@ StepResult parseExpect(const json& step) {
     }
     if (want.empty()) {
         return Error{
-            "give \"active\", \"activeInHierarchy\", a pose (\"position\", "
+            "give \"active\", \"activeInHierarchy\", \"tag\", a pose (\"position\", "
             "\"localPosition\", ...) or \"field\" and \"equals\""};
     }
     return action([path = path.value(), want](StepContext& run) -> Status {

@@ -44,7 +44,9 @@ class InputProbe : public eng::Script {
         keyHeld = input().getKey("space");
         horizontal = input().getAxis("Horizontal");
     }
+    int rolled = 0;
     void note(std::string text) { noted = std::move(text); }
+    void roll() { rolled = random().range(1, 1000000); }
     void keep() { runtime().dontDestroyOnLoad(gameObject()); }
 };
 
@@ -113,7 +115,10 @@ class ScriptRunnerTest : public ::testing::Test {
             .field("horizontal", &InputProbe::horizontal)
             .field("updates", &InputProbe::updates)
             .field("noted", &InputProbe::noted)
+            .field("rolled", &InputProbe::rolled)
+            .readOnly("twiceUpdates", [](const InputProbe& p) { return p.updates * 2; })
             .method("note", &InputProbe::note)
+            .method("roll", &InputProbe::roll)
             .method("keep", &InputProbe::keep);
 
         // The real example scene next to small scenes made for these tests.
@@ -233,6 +238,22 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedBeforeAnythingRuns) {
         {"a later step is bad",
          bad("example", R"({"wait": 1}, {"frames": 1}, {"set": 3})"),
          {"step 3 (\"set\")"}},
+        {"seed out of range",
+         R"({"start": "example", "seed": -1, "steps": []})",
+         {"field \"seed\": expected a whole number"}},
+        {"both path and on",
+         bad("example",
+             R"({"expect": {"path": "/Lamp:Blinker", "on": "Blinker", "field": "interval", "equals": 1}})"),
+         {"step 1 (\"expect\"): give the component as \"path\""}},
+        {"set on with an object path",
+         bad("example", R"({"set": {"on": "/Lamp", "field": "interval", "value": 1}})"),
+         {"step 1 (\"set\"): field \"on\": expected a component path"}},
+        {"placing without a place",
+         bad("example", R"({"set": {"path": "/Lamp", "position": [1, 2]}})"),
+         {"step 1 (\"set\"): field \"position\": expected [x, y, z]"}},
+        {"enabled of the wrong type",
+         bad("example", R"({"expect": {"on": "Blinker", "enabled": 1}})"),
+         {"step 1 (\"expect\"): field \"enabled\": expected true or false"}},
         {"unknown scene", bad("nowhere", ""), {"start scene \"nowhere\"", "no scene file"}},
         {"broken scene",
          bad("broken", ""),
@@ -317,6 +338,16 @@ TEST_F(ScriptRunnerTest, AFailingStepStopsTheRunAndIsNamed) {
          "arg: expected a string"},
         {"argument not taken", "example", R"({"call": "reset", "on": "Blinker", "arg": 1})", "call",
          "\"reset\" takes no argument"},
+        {"read-only field", "probe",
+         R"({"set": {"on": "InputProbe", "field": "twiceUpdates", "value": 4}})", "set",
+         "InputProbe.twiceUpdates is read-only"},
+        {"tag", "example", R"({"expect": {"path": "/Lamp", "tag": "lamp"}})", "expect",
+         "/Lamp tag is \"Untagged\", expected \"lamp\""},
+        {"enabled", "example", R"({"expect": {"on": "Blinker", "enabled": false}})", "expect",
+         "Blinker enabled is true, expected false"},
+        {"field by type", "example",
+         R"({"expect": {"on": "Blinker", "field": "interval", "equals": 3}})", "expect",
+         "Blinker.interval is 0.5, expected 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -500,9 +531,27 @@ TEST_F(ScriptRunnerTest, CallAndSetReachMethodsFieldsAndStatics) {
 
     const Played probe = play(script(R"(
         {"call": "note", "on": "/Probe:InputProbe", "arg": "hi"},
-        {"expect": {"path": "/Probe:InputProbe", "field": "noted", "equals": "hi"}})",
+        {"expect": {"path": "/Probe:InputProbe", "field": "noted", "equals": "hi"}},
+        {"set": {"on": "InputProbe", "field": "noted", "value": "by type"}},
+        {"expect": {"on": "InputProbe", "field": "noted", "equals": "by type"}},
+        {"expect": {"on": "/Probe:InputProbe", "enabled": true}},
+        {"expect": {"path": "/Probe", "tag": "Untagged"}},
+        {"set": {"path": "/Probe", "position": [1, 2, 3]}},
+        {"expect": {"path": "/Probe", "position": [1, 2, 3]}})",
                                      "probe"));
     EXPECT_EQ(probe.report.exitCode, kExitPassed) << probe.report.message;
+}
+
+TEST_F(ScriptRunnerTest, TheSeedDecidesTheRunsRandomNumbers) {
+    auto rolled = [this](const std::string& seed) {
+        const Played run = play(R"({"start": "probe", )" + seed +
+                                R"("steps": [{"call": "roll", "on": "InputProbe"}]})");
+        EXPECT_EQ(run.report.exitCode, kExitPassed) << run.report.message;
+        return (*run.dump)["objects"][0]["components"][0]["fields"]["rolled"].get<int>();
+    };
+    EXPECT_EQ(rolled(R"("seed": 5, )"), rolled(R"("seed": 5, )"));
+    EXPECT_NE(rolled(R"("seed": 5, )"), rolled(R"("seed": 6, )"));
+    EXPECT_EQ(rolled(""), rolled(R"("seed": 0, )")) << "a script without a seed starts from 0";
 }
 
 // ---------------------------------------------------------------- preferences
