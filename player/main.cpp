@@ -13,6 +13,7 @@
 #include "engine/core/Preferences.h"
 #include "engine/core/Reflect.h"
 #include "player/Autoplay.h"
+#include "player/Check.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
 #include "player/platform/sdl/AutoplayWindow.h"
@@ -30,7 +31,8 @@ constexpr const char* kUsage =
     "       slime script FILE [--trace OUT] [--dump OUT] [--prefs FILE]\n"
     "       slime shot (--scene NAME | --script FILE) [--frame N | --at SECONDS] --out FILE.png\n"
     "                  [--size WxH] [--prefs FILE]\n"
-    "       slime autoplay (SCENE | all) [--out DIR] [--window]\n";
+    "       slime autoplay (SCENE | all) [--out DIR] [--window]\n"
+    "       slime check [--assets DIR]\n";
 
 int usage(const std::string& problem = {}) {
     if (!problem.empty()) std::fprintf(stderr, "slime: %s\n", problem.c_str());
@@ -214,6 +216,26 @@ int autoplayCommand(int argc, char** argv) {
     return 0;
 }
 
+int checkCommand(int argc, char** argv) {
+    std::filesystem::path assets = envOr("SLIME_ASSETS", SLIME_DEFAULT_ASSETS);
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg != "--assets" || i + 1 >= argc) {
+            return usage("check: unexpected argument " + std::string(arg));
+        }
+        assets = argv[++i];
+    }
+    eng::TypeRegistry types;
+    player::registerAll(types);
+    const player::CheckReport report = player::checkAssets(types, assets);
+    for (const std::string& problem : report.problems)
+        std::fprintf(stderr, "%s\n", problem.c_str());
+    std::printf("checked %d scenes, %d resources and %d input scripts in %s: %zu problem%s\n",
+                report.scenes, report.resources, report.scripts, assets.string().c_str(),
+                report.problems.size(), report.problems.size() == 1 ? "" : "s");
+    return report.problems.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,6 +244,7 @@ int main(int argc, char** argv) {
     if (command == "play") return playCommand(argc, argv);
     if (command == "shot") return shotCommand(argc, argv);
     if (command == "autoplay") return autoplayCommand(argc, argv);
+    if (command == "check") return checkCommand(argc, argv);
     if (command == "--help" || command == "-h") {
         std::fputs(kUsage, stdout);
         return 0;

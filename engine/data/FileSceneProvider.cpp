@@ -136,6 +136,21 @@ Status FileSceneProvider::check(std::string_view fileLabel, const std::string& t
     return scene.parse(std::string(fileLabel), std::move(doc), false);
 }
 
+Status FileSceneProvider::checkResource(std::string_view path) {
+    if (!isSafeRelativeName(path))
+        return Error{"\"" + std::string(path) + "\" is not a resource path"};
+    auto doc = readJson(resourcePath(path));
+    if (!doc) return Error{doc.error()};
+    const std::string label = "resources/" + std::string(path) + ".json";
+    if (doc->is_object() && doc->contains("objects")) {
+        SceneDocument prefab(*this, types_);
+        return prefab.parse(label, std::make_shared<const json>(std::move(doc.value())), true);
+    }
+    auto made = makeAsset(doc.value(), label);
+    if (!made) return Error{made.error()};
+    return okStatus();
+}
+
 bool FileSceneProvider::hasPrefab(std::string_view path) const {
     if (!isSafeRelativeName(path)) return false;
     const auto file = resourcePath(path);

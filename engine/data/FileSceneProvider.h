@@ -50,6 +50,9 @@ class FileSceneProvider final : public SceneProvider, public ResourceProvider {
 
     /// Checks a scene file's text without a runtime (for tools and tests).
     Status check(std::string_view fileLabel, const std::string& text);
+    /// Checks the resource at `path` whole: a prefab (a file with "objects") or an asset
+    /// description, as a load would read it.
+    Status checkResource(std::string_view path);
 
   private:
     friend class SceneDocument;
