@@ -13,6 +13,19 @@ namespace eng::data {
 
 using nlohmann::json;
 
+namespace {
+// Appending to a reserved string, not "\"" + std::string(...): GCC 12 warns falsely about the
+// operator+ form once it is inlined into several callers.
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+}  // namespace
+
 bool isSafeRelativeName(std::string_view name) {
     if (name.empty() || name.size() > 200 || name.front() == '/') return false;
     std::size_t start = 0;
@@ -101,8 +114,7 @@ bool FileSceneProvider::exists(std::string_view name) const {
 
 Result<std::string> FileSceneProvider::read(std::string_view name) const {
     // Scene names come from scene data (button arguments): never let one leave scenes/.
-    if (!isSafeRelativeName(name))
-        return Error{"\"" + std::string(name) + "\" is not a scene name"};
+    if (!isSafeRelativeName(name)) return Error{quoted(name) + " is not a scene name"};
     const auto file = scenePath(name);
     std::ifstream in(file, std::ios::binary);
     if (!in) return Error{"there is no scene file " + file.string()};
@@ -137,8 +149,7 @@ Status FileSceneProvider::check(std::string_view fileLabel, const std::string& t
 }
 
 Status FileSceneProvider::checkResource(std::string_view path) {
-    if (!isSafeRelativeName(path))
-        return Error{"\"" + std::string(path) + "\" is not a resource path"};
+    if (!isSafeRelativeName(path)) return Error{quoted(path) + " is not a resource path"};
     auto doc = readJson(resourcePath(path));
     if (!doc) return Error{doc.error()};
     const std::string label = "resources/" + std::string(path) + ".json";
@@ -160,8 +171,7 @@ bool FileSceneProvider::hasPrefab(std::string_view path) const {
 }
 
 Result<GameObject*> FileSceneProvider::loadPrefab(Runtime& runtime, std::string_view path) {
-    if (!isSafeRelativeName(path))
-        return Error{"\"" + std::string(path) + "\" is not a resource path"};
+    if (!isSafeRelativeName(path)) return Error{quoted(path) + " is not a resource path"};
     const auto file = resourcePath(path);
     auto doc = readJson(file);
     if (!doc) return Error{doc.error()};
@@ -179,8 +189,7 @@ Result<std::shared_ptr<Asset>> FileSceneProvider::loadAsset(Runtime&, std::strin
 
 Result<std::shared_ptr<Asset>> FileSceneProvider::resourceAsset(std::string_view path) {
     if (auto it = assetCache_.find(path); it != assetCache_.end()) return it->second;
-    if (!isSafeRelativeName(path))
-        return Error{"\"" + std::string(path) + "\" is not a resource path"};
+    if (!isSafeRelativeName(path)) return Error{quoted(path) + " is not a resource path"};
     auto doc = readJson(resourcePath(path));
     if (!doc) return Error{doc.error()};
     auto made = makeAsset(doc.value(), "resources/" + std::string(path) + ".json");

@@ -75,7 +75,8 @@ Result<ObjDesc*> descendant(ObjDesc& root, std::string_view path) {
         for (const auto& c : at->children) {
             if (c->name == part) next = c.get(), ++matches;
         }
-        walked += (walked.empty() ? "" : "/") + std::string(part);
+        if (!walked.empty()) walked += '/';
+        walked += part;
         if (matches > 1) return Error{"more than one child is at " + walked};
         if (!next) return Error{"no child " + walked};
         at = next;
