@@ -16,6 +16,7 @@
 #include "game/app/panelSwitch.h"
 #include "game/app/privacy.h"
 #include "game/app/selectionScene.h"
+#include "game/app/sparkleGift.h"
 #include "game/app/testScene.h"
 #include "game/app/teste.h"
 #include "game/registerGame.h"
@@ -103,6 +104,12 @@ void registerApp(eng::TypeRegistry& types) {
         .field("message", &RewardedVideoAdsSingle::message)
         .method("ShowRewardeVideo", &RewardedVideoAdsSingle::ShowRewardeVideo)
         .method("CompleteMethod", &RewardedVideoAdsSingle::CompleteMethod);
+
+    types.add<sparkleGift, eng::Script>("sparkleGift")
+        .staticField("sparkles", &sparkleGift::sparkles)
+        .field("glitter", &sparkleGift::glitter)
+        .field("twinkle", &sparkleGift::twinkle)
+        .method("giveSparkles", &sparkleGift::giveSparkles);
 
     types.add<consentScript, eng::Script>("consentScript")
         .method("LoadConsentForm", &consentScript::LoadConsentForm);
