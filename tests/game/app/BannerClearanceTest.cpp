@@ -80,15 +80,15 @@ TEST(BannerClearance, NoPressableElementOfAnySceneLiesUnderTheBanner) {
     ASSERT_GE(scenes.size(), 4u);
     std::ostringstream problems;
     int checked = 0;
+    AdsHandler::timeStore = 0.0f;
+    player::GameHost host(types, kAssets);
+    eng::Runtime& rt = host.runtime();
+    // The service that survives every load is the first screen's, as in the game; a scene
+    // with a service of its own asks for the banner with that one's setting.
+    ASSERT_TRUE(rt.loadScene(0));
+    rt.step(1.0f / 60.0f);
     for (const std::string& name : scenes) {
         SCOPED_TRACE(name);
-        AdsHandler::timeStore = 0.0f;
-        player::GameHost host(types, kAssets);
-        eng::Runtime& rt = host.runtime();
-        // The service that survives every load is the first screen's, as in the game; a scene
-        // with a service of its own asks for the banner with that one's setting.
-        ASSERT_TRUE(rt.loadScene(0));
-        rt.step(1.0f / 60.0f);
         ASSERT_TRUE(rt.loadSceneNow(name));
         AdsHandler* asking = AdsHandler::Instance.get();
         for (AdsHandler* a : rt.findObjectsOfType<AdsHandler>(true)) {
@@ -98,8 +98,8 @@ TEST(BannerClearance, NoPressableElementOfAnySceneLiesUnderTheBanner) {
         const auto side = asking->isBannerOnTop ? kits::ads::BannerPosition::Top
                                                 : kits::ads::BannerPosition::Bottom;
         const eng::Rect strip = kits::ads::bannerStrip(rt.screenSize(), side);
-        // Slide-ins come to rest first.
-        for (int i = 0; i < 90; ++i) rt.step(1.0f / 60.0f);
+        // Slide-ins (0.4 s) come to rest first.
+        for (int i = 0; i < 30; ++i) rt.step(1.0f / 60.0f);
         if (auto shown = host.kits().simulatedAds().bannerPosition()) {
             EXPECT_EQ(*shown, side) << "the banner is not where the scene's service puts it";
         }
