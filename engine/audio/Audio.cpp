@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/EnumField.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/EnumField.h"
+#include "engine/data/FileSceneProvider.h"
 
 namespace eng {
 
@@ -87,10 +89,20 @@ void registerAudio(TypeRegistry& registry) {
         .method("stop", &AudioSource::stop)
         .method("pause", &AudioSource::pause)
         .method("unPause", &AudioSource::unPause);
-    render::readOnlyField(source, "playing", FieldType{ValueKind::Bool},
+    fields::readOnlyField(source, "playing", FieldType{ValueKind::Bool},
                           [](const AudioSource& s) { return Value(s.isPlaying()); });
-    render::readOnlyField(source, "time", FieldType{ValueKind::Float},
+    fields::readOnlyField(source, "time", FieldType{ValueKind::Float},
                           [](const AudioSource& s) { return Value(s.time()); });
+}
+
+void addAudioAssetLoaders(data::FileSceneProvider& provider) {
+    provider.addAssetLoader(
+        "AudioClip",
+        [](const nlohmann::json& d, const std::string& where) -> Result<std::shared_ptr<Asset>> {
+            auto clip = audioClipFromDescription(d, where);
+            if (!clip) return Error{clip.error()};
+            return std::shared_ptr<Asset>(std::move(clip.value()));
+        });
 }
 
 }  // namespace eng

@@ -1,10 +1,9 @@
 #include "engine/render/RegisterRender.h"
 
-#include "engine/audio/AudioClip.h"
+#include "engine/core/EnumField.h"
 #include "engine/core/Reflect.h"
 #include "engine/data/FileSceneProvider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/EnumField.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Renderer.h"
@@ -23,7 +22,7 @@ void registerRender(TypeRegistry& registry) {
     auto renderer = registry.add<Renderer, Component>("Renderer");
     renderer.field("sharedMaterials", &Renderer::sharedMaterials);
     // What the renderer draws now (its own copies included), for dumps and expectations.
-    render::readOnlyField(renderer, "materialColors", FieldType{ValueKind::List, ValueKind::Color},
+    fields::readOnlyField(renderer, "materialColors", FieldType{ValueKind::List, ValueKind::Color},
                           [](const Renderer& r) {
                               Value::List colors;
                               for (const auto& m : r.sharedMaterials) {
@@ -44,8 +43,8 @@ void registerRender(TypeRegistry& registry) {
         .field("depth", &Camera::depth);
 
     auto light = registry.add<Light, Component>("Light");
-    render::enumField(light, "lightType", &Light::type,
-                      render::EnumNames<Light::Type>{{Light::Type::Directional, "directional"},
+    fields::enumField(light, "lightType", &Light::type,
+                      fields::EnumNames<Light::Type>{{Light::Type::Directional, "directional"},
                                                      {Light::Type::Point, "point"}});
     light.field("color", &Light::color)
         .field("intensity", &Light::intensity)
@@ -68,13 +67,13 @@ void registerRender(TypeRegistry& registry) {
         .method("play", &ParticleSystem::play)
         .method("stop", &ParticleSystem::stop)
         .method("clear", &ParticleSystem::clear);
-    render::readOnlyField(particles, "playing", FieldType{ValueKind::Bool},
+    fields::readOnlyField(particles, "playing", FieldType{ValueKind::Bool},
                           [](const ParticleSystem& p) { return Value(p.isPlaying()); });
-    render::readOnlyField(particles, "particleCount", FieldType{ValueKind::Int},
+    fields::readOnlyField(particles, "particleCount", FieldType{ValueKind::Int},
                           [](const ParticleSystem& p) { return Value(int(p.particles().size())); });
 }
 
-void addRenderAudioAssetLoaders(data::FileSceneProvider& provider) {
+void addRenderAssetLoaders(data::FileSceneProvider& provider) {
     using Made = Result<std::shared_ptr<Asset>>;
     auto lift = [](auto result) -> Made {
         if (!result) return Error{result.error()};
@@ -91,9 +90,6 @@ void addRenderAudioAssetLoaders(data::FileSceneProvider& provider) {
     });
     provider.addAssetLoader("Sprite", [lift](const nlohmann::json& d, const std::string& where) {
         return lift(textureFromDescription(d, where, true));
-    });
-    provider.addAssetLoader("AudioClip", [lift](const nlohmann::json& d, const std::string& where) {
-        return lift(audioClipFromDescription(d, where));
     });
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/core/EnumField.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/EnumField.h"
 #include "engine/ui/Graphic.h"
 
 namespace eng {
@@ -152,16 +152,16 @@ void registerUi(TypeRegistry& registry) {
         .field("raycastTarget", &Graphic::raycastTarget);
     auto image = registry.add<Image, Graphic>("Image");
     image.field("sprite", &Image::sprite);
-    render::enumField(image, "imageType", &Image::imageType,
-                      render::EnumNames<Image::Type>{{Image::Type::Simple, "simple"},
+    fields::enumField(image, "imageType", &Image::imageType,
+                      fields::EnumNames<Image::Type>{{Image::Type::Simple, "simple"},
                                                      {Image::Type::Sliced, "sliced"},
                                                      {Image::Type::Filled, "filled"}});
-    render::enumField(
+    fields::enumField(
         image, "fillMethod", &Image::fillMethod,
-        render::EnumNames<Image::FillMethod>{{Image::FillMethod::Horizontal, "horizontal"},
+        fields::EnumNames<Image::FillMethod>{{Image::FillMethod::Horizontal, "horizontal"},
                                              {Image::FillMethod::Vertical, "vertical"},
                                              {Image::FillMethod::Radial, "radial"}});
-    render::accessorField<Image, float>(
+    fields::accessorField<Image, float>(
         image, "fillAmount", [](const Image& i) { return i.fillAmount(); },
         [](Image& i, float v) { i.setFillAmount(v); });
     image.field("fillClockwise", &Image::fillClockwise)
@@ -170,8 +170,8 @@ void registerUi(TypeRegistry& registry) {
     using A = Text::Alignment;
     auto text = registry.add<Text, Graphic>("Text");
     text.field("text", &Text::text).field("fontSize", &Text::fontSize).field("font", &Text::font);
-    render::enumField(text, "alignment", &Text::alignment,
-                      render::EnumNames<A>{{A::UpperLeft, "upperLeft"},
+    fields::enumField(text, "alignment", &Text::alignment,
+                      fields::EnumNames<A>{{A::UpperLeft, "upperLeft"},
                                            {A::UpperCenter, "upperCenter"},
                                            {A::UpperRight, "upperRight"},
                                            {A::MiddleLeft, "middleLeft"},
@@ -186,7 +186,7 @@ void registerUi(TypeRegistry& registry) {
         .field("normalColor", &Selectable::normalColor)
         .field("pressedColor", &Selectable::pressedColor)
         .field("disabledColor", &Selectable::disabledColor);
-    render::readOnlyField(selectable, "pressed", FieldType{ValueKind::Bool},
+    fields::readOnlyField(selectable, "pressed", FieldType{ValueKind::Bool},
                           [](const Selectable& s) { return Value(s.pressed()); });
 
     auto button = registry.add<Button, Selectable>("Button");
@@ -197,12 +197,12 @@ void registerUi(TypeRegistry& registry) {
 
     auto dropdown = registry.add<Dropdown, Selectable>("Dropdown");
     dropdown.field("options", &Dropdown::options).field("itemHeight", &Dropdown::itemHeight);
-    render::accessorField<Dropdown, int>(
+    fields::accessorField<Dropdown, int>(
         dropdown, "value", [](const Dropdown& d) { return d.value(); },
         [](Dropdown& d, int v) { d.setValueWithoutNotify(v); });
     eventFields(dropdown, "onValueChanged", &Dropdown::onValueChanged, false);
     dropdown.method("setValue", &Dropdown::setValue);
-    render::readOnlyField(dropdown, "expanded", FieldType{ValueKind::Bool},
+    fields::readOnlyField(dropdown, "expanded", FieldType{ValueKind::Bool},
                           [](const Dropdown& d) { return Value(d.expanded()); });
 }
 

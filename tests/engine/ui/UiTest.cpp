@@ -330,7 +330,8 @@ TEST_F(UiScene, ASceneWithAssetsAndButtonBindingsLoadsAndClicks) {
               "onClickMethods": ["paint", "play"], "onClickAssetArgs": ["pink"]}]}]}
       ]})");
     eng::data::FileSceneProvider provider(types, dir_);
-    eng::addRenderAudioAssetLoaders(provider);
+    eng::addRenderAssetLoaders(provider);
+    eng::addAudioAssetLoaders(provider);
     runtime.setSceneProvider(&provider);
     runtime.resources().setProvider(&provider);
     eng::SilentAudioOutput output;

@@ -1,5 +1,6 @@
-// Enum settings as named strings in scene files and dumps ("radial", "point"), because a bare
-// number in a scene file says nothing to the person editing it.
+// Reflection helpers the modules share for fields that are not plain members: enum settings as
+// named strings in scene files and dumps ("radial", "point"), because a bare number in a scene
+// file says nothing to the person editing it; read-only fields; fields behind accessors.
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@
 
 #include "engine/core/Reflect.h"
 
-namespace eng::render {
+namespace eng::fields {
 
 template <class E>
 using EnumNames = std::vector<std::pair<E, std::string_view>>;
@@ -68,4 +69,4 @@ void accessorField(Reflect<T>& reflect, std::string name, Get get, Set set) {
     reflect.info().fields.push_back(std::move(f));
 }
 
-}  // namespace eng::render
+}  // namespace eng::fields
