@@ -6,12 +6,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Graphic.h"
 
 namespace game {
 
 namespace {
-constexpr float kPopSeconds = 0.35f;
-constexpr float kPopStagger = 0.04f;  ///< seconds between one dot's pop and the next's
+constexpr float kPopSeconds = 0.45f;
+constexpr float kPopStagger = 0.05f;  ///< seconds between one star's pop and the next's
+constexpr float kPopRise = 40.0f;     ///< pixels (UI) or units a star rises into place
 }  // namespace
 
 void sparkleGift::start() {
@@ -33,23 +35,31 @@ void sparkleGift::showGlitter(bool pop) {
         g->setActive(true);
         const auto& children = g->transform().children();
         for (std::size_t i = 0; i < children.size(); ++i) {
-            eng::Transform& dot = *children[i];
-            const glm::vec3 size = dot.localScale();
-            float settled = 0.0f;
+            eng::Transform& star = *children[i];
+            const float delay = float(i) * kPopStagger;
             if (pop) {
-                dot.setLocalScale(glm::vec3(0.0f));
-                tweens.scale(dot, size, kPopSeconds)
-                    .setDelay(float(i) * kPopStagger)
-                    .setEase(eng::Ease::OutBack);
-                settled = kPopSeconds + float(i) * kPopStagger;
+                // Each star floats up into its place as it fades in.
+                const float y = star.localPosition().y;
+                star.setLocalPosition(star.localPosition() - glm::vec3(0.0f, kPopRise, 0.0f));
+                tweens.moveLocalY(star, y, kPopSeconds).setDelay(delay);
             }
-            if (twinkle > 0.0f) {
-                // Staggered over one twinkle so the dots never pulse together.
-                const float phase = twinkle * float(i) / float(children.size());
-                tweens.scale(dot, size * 0.35f, twinkle * 0.5f)
-                    .setDelay(settled + phase)
-                    .setLoops(-1, eng::LoopType::Yoyo)
-                    .setEase(eng::Ease::InOutSine);
+            // Alpha, not scale: a text's glyph keeps its size when its rect shrinks.
+            for (eng::Graphic* graphic : star.gameObject().getComponents<eng::Graphic>()) {
+                const float alpha = graphic->color.a;
+                const auto get = [graphic] { return graphic->color.a; };
+                const auto set = [graphic](const float& a) { graphic->color.a = a; };
+                if (pop) {
+                    graphic->color.a = 0.0f;
+                    tweens.to(*graphic, get, set, alpha, kPopSeconds).setDelay(delay);
+                }
+                if (twinkle > 0.0f) {
+                    // Staggered over one twinkle so the stars never pulse together.
+                    const float phase = twinkle * float(i) / float(children.size());
+                    tweens.to(*graphic, get, set, alpha * 0.25f, twinkle * 0.5f)
+                        .setDelay((pop ? kPopSeconds + delay : 0.0f) + phase)
+                        .setLoops(-1, eng::LoopType::Yoyo)
+                        .setEase(eng::Ease::InOutSine);
+                }
             }
         }
     }

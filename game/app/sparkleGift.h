@@ -16,7 +16,8 @@ class sparkleGift : public eng::Script {
     /// Sparkles earned this run. Cross-scene state, never stored: the gift is a treat for the
     /// session, and its button offers it again on the next run.
     static inline bool sparkles = false;
-    /// Shown while sparkles are earned; each child twinkles when `twinkle` is set.
+    /// Shown while sparkles are earned. Each child's UI graphics fade in as it rises into place
+    /// when given, and twinkle (fade down and back) when `twinkle` is set.
     std::vector<eng::Ref<eng::GameObject>> glitter;
     float twinkle = 0.0f;  ///< seconds of one twinkle of each glitter child; 0: they hold still
 
