@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -38,19 +38,19 @@ std::optional<Place> placeOf(const std::string& path) {
 
 const char* const kRankNames[] = {"engine", "kits", "game", "player", "player/platform"};
 
-/// Headers of libraries that only one part of the tree may touch.
+/// Headers of libraries that only one part of the tree may touch, by how their names start.
 struct Fenced {
     const char* what;
-    std::regex header;
+    std::vector<std::string_view> prefixes;
     const char* owner;  ///< path prefix allowed to include it
 };
 
 const std::vector<Fenced>& fenced() {
     static const std::vector<Fenced> list = {
-        {"SDL", std::regex(R"(^SDL(2/|[_.]))"), "player/platform/"},
-        {"GL", std::regex(R"(^(GL|GLES\d*|EGL|KHR)/)"), "player/platform/"},
+        {"SDL", {"SDL.h", "SDL_", "SDL2/"}, "player/platform/"},
+        {"GL", {"GL/", "GLES", "EGL/", "KHR/"}, "player/platform/"},
         {"Bullet",
-         std::regex(R"(^(bullet/|btBullet|BulletCollision/|BulletDynamics/|LinearMath/))"),
+         {"bullet/", "btBullet", "BulletCollision/", "BulletDynamics/", "LinearMath/"},
          "engine/physics/"},
     };
     return list;
@@ -61,7 +61,9 @@ std::string violation(const std::string& file, const std::string& header) {
     const auto from = placeOf(file);
     if (!from) return {};
     for (const Fenced& f : fenced()) {
-        if (std::regex_search(header, f.header) && !file.starts_with(f.owner)) {
+        const bool named = std::any_of(f.prefixes.begin(), f.prefixes.end(),
+                                       [&](std::string_view p) { return header.starts_with(p); });
+        if (named && !file.starts_with(f.owner)) {
             return std::string(f.what) + " belongs to " + f.owner;
         }
     }
@@ -80,13 +82,28 @@ std::string violation(const std::string& file, const std::string& header) {
     return {};
 }
 
-/// The headers a source names in its #include lines.
+/// The headers a source names in its #include lines (`#  include <x>` or `"x"`).
 std::vector<std::string> includesOf(std::istream& in) {
-    static const std::regex line(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
     std::vector<std::string> out;
-    std::smatch m;
     for (std::string text; std::getline(in, text);) {
-        if (std::regex_search(text, m, line)) out.push_back(m[1]);
+        std::string_view rest = text;
+        const auto skipSpace = [&rest] {
+            while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) {
+                rest.remove_prefix(1);
+            }
+        };
+        skipSpace();
+        if (!rest.starts_with('#')) continue;
+        rest.remove_prefix(1);
+        skipSpace();
+        if (!rest.starts_with("include")) continue;
+        rest.remove_prefix(7);
+        skipSpace();
+        if (rest.empty() || (rest.front() != '<' && rest.front() != '"')) continue;
+        const char close = rest.front() == '<' ? '>' : '"';
+        rest.remove_prefix(1);
+        const auto end = rest.find(close);
+        if (end != std::string_view::npos) out.emplace_back(rest.substr(0, end));
     }
     return out;
 }

@@ -7,13 +7,14 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UIRect.h"
 
 namespace game {
 
 namespace {
 constexpr float kPopSeconds = 0.45f;
 constexpr float kPopStagger = 0.05f;  ///< seconds between one star's pop and the next's
-constexpr float kPopRise = 40.0f;     ///< pixels (UI) or units a star rises into place
+constexpr float kPopRise = 40.0f;     ///< screen pixels a star rises into its place
 }  // namespace
 
 void sparkleGift::start() {
@@ -37,7 +38,7 @@ void sparkleGift::showGlitter(bool pop) {
         for (std::size_t i = 0; i < children.size(); ++i) {
             eng::Transform& star = *children[i];
             const float delay = float(i) * kPopStagger;
-            if (pop) {
+            if (pop && star.gameObject().getComponent<eng::UIRect>()) {
                 // Each star floats up into its place as it fades in.
                 const float y = star.localPosition().y;
                 star.setLocalPosition(star.localPosition() - glm::vec3(0.0f, kPopRise, 0.0f));

@@ -39,8 +39,6 @@ class PlayHostTest : public ::testing::Test {
         configureForPlay(*host_, urls_);
         overlays_ = std::make_unique<KitOverlays>(host_->kits());
     }
-    ~PlayHostTest() override { host_.reset(); }
-
     eng::Runtime& runtime() { return host_->runtime(); }
 
     /// Plays `frames` frames; `events` are handled before the first, as the window's loop does.
