@@ -24,7 +24,8 @@ void registerAll(eng::TypeRegistry& types) {
 }
 
 void addAssetLoaders(eng::data::FileSceneProvider& provider) {
-    eng::addRenderAudioAssetLoaders(provider);
+    eng::addRenderAssetLoaders(provider);
+    eng::addAudioAssetLoaders(provider);
 }
 
 }  // namespace player

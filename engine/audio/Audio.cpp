@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/data/FileSceneProvider.h"
+
 namespace eng {
 
 float Audio::volumeOf(const AudioSource& source) const {
@@ -87,6 +90,16 @@ void registerAudio(TypeRegistry& registry) {
         .method("unPause", &AudioSource::unPause)
         .readOnly("playing", &AudioSource::isPlaying)
         .readOnly("time", &AudioSource::time);
+}
+
+void addAudioAssetLoaders(data::FileSceneProvider& provider) {
+    provider.addAssetLoader(
+        "AudioClip",
+        [](const nlohmann::json& d, const std::string& where) -> Result<std::shared_ptr<Asset>> {
+            auto clip = audioClipFromDescription(d, where);
+            if (!clip) return Error{clip.error()};
+            return std::shared_ptr<Asset>(std::move(clip.value()));
+        });
 }
 
 }  // namespace eng

@@ -12,6 +12,10 @@
 
 namespace eng {
 
+namespace data {
+class FileSceneProvider;
+}
+
 class Audio final : public RuntimeModule {
   public:
     /// Neither is owned; add the module with runtime.addModule(audio) and remove it before
@@ -46,5 +50,9 @@ class Audio final : public RuntimeModule {
 
 /// Registers AudioClip and AudioSource. Call once per registry.
 void registerAudio(TypeRegistry& registry);
+
+/// Teaches a provider the description of "AudioClip". The type must be registered
+/// (registerAudio).
+void addAudioAssetLoaders(data::FileSceneProvider& provider);
 
 }  // namespace eng

@@ -6,7 +6,7 @@
 #include <map>
 #include <random>
 
-#include "engine/render/AssetDesc.h"
+#include "engine/data/AssetDesc.h"
 
 namespace eng {
 
@@ -54,7 +54,7 @@ void normalise(std::vector<float>& s, float volume) {
 
 Result<std::shared_ptr<AudioClip>> audioClipFromDescription(const nlohmann::json& desc,
                                                             const std::string& where) {
-    render::AssetDesc d(desc, where);
+    data::AssetDesc d(desc, where);
     if (!d.has("kind")) return Error{where + ", field kind: a sound needs a kind"};
     const std::string kind = d.choice(
         "kind", "tone", {"tone", "sweep", "noise", "squish", "pop", "click", "chime", "whoosh"});

@@ -1,6 +1,6 @@
 #include "engine/render/Material.h"
 
-#include "engine/render/AssetDesc.h"
+#include "engine/data/AssetDesc.h"
 
 namespace eng {
 
@@ -12,7 +12,7 @@ std::shared_ptr<Material> Material::clone() const {
 
 Result<std::shared_ptr<Material>> materialFromDescription(const nlohmann::json& desc,
                                                           const std::string& where) {
-    render::AssetDesc d(desc, where);
+    data::AssetDesc d(desc, where);
     auto m = std::make_shared<Material>();
     m->color = d.color("color", m->color);
     m->texture = d.text("texture", "");

@@ -7,7 +7,7 @@
 #include <map>
 #include <tuple>
 
-#include "engine/render/AssetDesc.h"
+#include "engine/data/AssetDesc.h"
 
 namespace eng {
 
@@ -358,7 +358,7 @@ void addProceduralBlendShape(Mesh& mesh, std::string name, BlendShapeKind kind, 
 
 Result<std::shared_ptr<Mesh>> meshFromDescription(const nlohmann::json& desc,
                                                   const std::string& where) {
-    render::AssetDesc d(desc, where);
+    data::AssetDesc d(desc, where);
     if (!d.has("shape")) return Error{where + ", field shape: a mesh needs a shape"};
     const std::string shape = d.choice(
         "shape", "sphere", {"box", "sphere", "cylinder", "capsule", "cone", "torus", "plane"});
@@ -401,8 +401,7 @@ Result<std::shared_ptr<Mesh>> meshFromDescription(const nlohmann::json& desc,
 
     if (const auto* list = d.list("blendShapes")) {
         for (std::size_t i = 0; i < list->size(); ++i) {
-            render::AssetDesc s((*list)[i],
-                                where + ", field blendShapes, item " + std::to_string(i));
+            data::AssetDesc s((*list)[i], where + ", field blendShapes, item " + std::to_string(i));
             const std::string kind = s.choice(
                 "kind", "", {"squash", "stretch", "bulge", "twist", "melt", "pour", "flatten"});
             if (!s.has("kind")) s.fail("kind", "a blend shape needs a kind");

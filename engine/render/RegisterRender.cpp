@@ -1,6 +1,5 @@
 #include "engine/render/RegisterRender.h"
 
-#include "engine/audio/AudioClip.h"
 #include "engine/core/Reflect.h"
 #include "engine/data/FileSceneProvider.h"
 #include "engine/render/Camera.h"
@@ -67,7 +66,7 @@ void registerRender(TypeRegistry& registry) {
                   [](const ParticleSystem& p) { return static_cast<int>(p.particles().size()); });
 }
 
-void addRenderAudioAssetLoaders(data::FileSceneProvider& provider) {
+void addRenderAssetLoaders(data::FileSceneProvider& provider) {
     using Made = Result<std::shared_ptr<Asset>>;
     auto lift = [](auto result) -> Made {
         if (!result) return Error{result.error()};
@@ -84,9 +83,6 @@ void addRenderAudioAssetLoaders(data::FileSceneProvider& provider) {
     });
     provider.addAssetLoader("Sprite", [lift](const nlohmann::json& d, const std::string& where) {
         return lift(textureFromDescription(d, where, true));
-    });
-    provider.addAssetLoader("AudioClip", [lift](const nlohmann::json& d, const std::string& where) {
-        return lift(audioClipFromDescription(d, where));
     });
 }
 

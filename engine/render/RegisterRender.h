@@ -1,5 +1,5 @@
 // Registration of the render model's component and asset types, and the loaders that build
-// the procedural assets (meshes, materials, textures, sprites, sound clips) from descriptions.
+// the procedural assets (meshes, materials, textures, sprites) from descriptions.
 #pragma once
 
 namespace eng {
@@ -12,8 +12,8 @@ class FileSceneProvider;
 /// registry, before registerUi (UI images refer to sprites).
 void registerRender(TypeRegistry& registry);
 
-/// Teaches a provider the descriptions of "Mesh", "Material", "Texture", "Sprite" and
-/// "AudioClip". The types must be registered (registerRender, registerAudio).
-void addRenderAudioAssetLoaders(data::FileSceneProvider& provider);
+/// Teaches a provider the descriptions of "Mesh", "Material", "Texture" and "Sprite". The
+/// types must be registered (registerRender).
+void addRenderAssetLoaders(data::FileSceneProvider& provider);
 
 }  // namespace eng

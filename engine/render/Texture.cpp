@@ -7,7 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "engine/render/AssetDesc.h"
+#include "engine/data/AssetDesc.h"
 
 namespace eng {
 
@@ -60,7 +60,7 @@ void Texture::setPixel(int x, int y, Color c) {
 
 Result<std::shared_ptr<Texture>> textureFromDescription(const nlohmann::json& desc,
                                                         const std::string& where, bool asSprite) {
-    render::AssetDesc d(desc, where);
+    data::AssetDesc d(desc, where);
     const std::string kind = d.choice(
         "kind", "solid", {"solid", "gradient", "rounded-rect", "circle", "stripes", "dots"});
     const int w = d.integer("width", 64, 1, 4096), h = d.integer("height", 64, 1, 4096);

@@ -10,6 +10,8 @@
 #include "game/app/panelSwitch.h"
 #include "game/app/privacy.h"
 #include "game/app/selectionScene.h"
+#include "game/app/sparkleGift.h"
+#include "game/app/sparkleGift.h"
 #include "game/app/testScene.h"
 #include "game/app/teste.h"
 #include "game/registerGame.h"
@@ -28,6 +30,7 @@ void registerApp(eng::TypeRegistry& types) {
     types.add<RemoevBannerOnAwake, eng::Script>("RemoevBannerOnAwake");
     types.add<LocalAdsBanner, eng::Script>("LocalAdsBanner");
     types.add<RewardedVideoAdsSingle, eng::Script>("RewardedVideoAdsSingle");
+    types.add<sparkleGift, eng::Script>("sparkleGift");
     types.add<consentScript, eng::Script>("consentScript");
     types.add<privacy, eng::Script>("privacy");
     types.add<panelSwitch, eng::Script>("panelSwitch");

@@ -1,5 +1,7 @@
 #include "kits/ads/AdsBackend.h"
 
+#include <cmath>
+
 namespace kits::ads {
 
 std::string_view toString(Advertiser advertiser) {
@@ -20,6 +22,12 @@ std::string_view toString(BannerPosition position) {
 
 std::string_view toString(BannerType /*type*/) {
     return "banner";
+}
+
+eng::Rect bannerStrip(glm::vec2 screen, BannerPosition position) {
+    const float h = std::round(screen.x * 0.14f);
+    if (position == BannerPosition::Top) return {{0, screen.y - h}, {screen.x, screen.y}};
+    return {{0, 0}, {screen.x, h}};
 }
 
 }  // namespace kits::ads

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <functional>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string_view>
+
+#include "engine/ui/UIRect.h"
 
 namespace kits::ads {
 
@@ -23,6 +26,11 @@ std::string_view toString(Advertiser advertiser);
 std::string_view toString(BannerPosition position);
 /// "banner".
 std::string_view toString(BannerType type);
+
+/// The strip a banner covers at `position` on a virtual screen of `screen` pixels (origin
+/// bottom-left): the full width and 14 % of the width high, the height of a phone banner
+/// stretched to the screen's width. It takes every touch on it, so layouts keep buttons out.
+eng::Rect bannerStrip(glm::vec2 screen, BannerPosition position);
 
 /// Called once the interstitial has gone away (or at once, a frame later, when none showed).
 using ClosedCallback = std::function<void()>;

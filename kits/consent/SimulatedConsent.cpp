@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <variant>
 
 namespace kits::consent {
 
@@ -94,6 +95,11 @@ void SimulatedConsent::requestConsentInfoUpdate(const RequestParameters& paramet
             // As on a phone, the answer settles when the callback comes, not at the request.
             updated_ = true;
             status_ = settings_.status;
+            // A player who has answered the form already is not asked again, in this run or a
+            // later one on the same preferences.
+            if (status_ == ConsentStatus::Required) {
+                if (const auto kept = keptAnswer()) status_ = *kept;
+            }
         }
         trace({{"op", "updated"}, {"status", toString(status_)}, {"error", errorField(error)}});
         if (onDone) onDone(error);
@@ -162,9 +168,25 @@ void SimulatedConsent::showForm(ConsentForm form, DismissCallback onDismissed) {
     }
 }
 
+std::optional<ConsentStatus> SimulatedConsent::keptAnswer() const {
+    const auto stored = runtime().prefs().get(kAnswerKey);
+    if (!stored) return std::nullopt;
+    const std::string* name = std::get_if<std::string>(&*stored);
+    const auto status = name ? statusNamed(*name) : std::nullopt;
+    if (status == ConsentStatus::Obtained || status == ConsentStatus::NotRequired) return status;
+    // Left in place (the next answer replaces it); the player is asked again meanwhile.
+    runtime().log().error("consent: the answer kept under \"" + std::string(kAnswerKey) +
+                          "\" is not \"obtained\" or \"notRequired\"; the form is asked again");
+    return std::nullopt;
+}
+
 void SimulatedConsent::endShow(bool later) {
     const ConsentForm form = std::exchange(showing_, {});
     if (settings_.statusAfterForm) status_ = *settings_.statusAfterForm;
+    // Only an answer that settles the question is kept; a form left "required" asks again.
+    if (status_ == ConsentStatus::Obtained || status_ == ConsentStatus::NotRequired) {
+        runtime().prefs().setString(kAnswerKey, toString(status_));
+    }
     trace({{"op", "dismissed"},
            {"form", form.id},
            {"status", toString(status_)},

@@ -1,12 +1,14 @@
 // The consent back end of tests and the headless runner: every request becomes a "consent"
 // trace event, and callbacks are held back to the UI-events phase (5) of a later frame, as a
 // phone delivers them to the main thread between frames. The player draws its form over this one.
+// The answer a form leaves is kept in the runtime's preferences, so later runs are not asked.
 #pragma once
 
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Result.h"
@@ -15,6 +17,10 @@
 #include "kits/consent/ConsentBackend.h"
 
 namespace kits::consent {
+
+/// The preferences key under which the player's answer is kept across runs, as a phone SDK
+/// keeps it in its own storage: the status the form left ("obtained" or "notRequired").
+inline constexpr std::string_view kAnswerKey = "consent.status";
 
 /// A step that the simulated SDK can be told to fail.
 enum class ConsentStep { Update, Load, Show };
@@ -78,6 +84,8 @@ class SimulatedConsent final : public ConsentBackend, public DeferredBackend {
     bool failsAt(ConsentStep step) const { return settings_.errorAt == step; }
     /// Takes the form off screen; the callback runs now (`later` false) or next frame.
     void endShow(bool later);
+    /// The answer kept in the runtime's preferences by an earlier form, if a usable one is.
+    std::optional<ConsentStatus> keptAnswer() const;
 
     SimulatedConsentSettings settings_;
     bool interactive_ = false;

@@ -1,12 +1,16 @@
 // The simulated consent SDK: what status and form availability it reports, when each callback
 // comes, and how a configured failure at each step reaches the caller.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "kits/Kits.h"
 #include "kits/consent/SimulatedConsent.h"
 #include "tests/kits/KitsFixture.h"
 
@@ -121,6 +125,7 @@ TEST_F(Consent, FlowFollowsTheConfiguredAnswersAndEndsAtTheFirstError) {
         backend_ = &local;
         events.clear();
         errors.clear();
+        runtime.prefs().deleteAll();  // each case is a first install, with no answer kept
 
         runFlow();
         step(10);
@@ -205,6 +210,77 @@ TEST_F(Consent, InteractiveFormWaitsForDismissAndAnswersTheFrameAfter) {
     const long long closing = frameCount();
     step();
     EXPECT_EQ(dismissedIn, closing + 1);
+}
+
+// A phone's consent SDK keeps the answer: once the player has answered, neither a return to
+// the first screen nor a later run asks again. Each case plays the flow in a first run, again in
+// that run (back on the first screen), then in a new runtime on the same preferences file.
+TEST_F(Consent, AnAnswerIsKeptInThePreferencesAcrossRuns) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("slime-consent-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "prefs.json";
+
+    struct Install {
+        Install(eng::TypeRegistry& types, const fs::path& file, const json& settings)
+            : runtime(types) {
+            runtime.prefs().open(file);
+            kits.attach(runtime);
+            EXPECT_TRUE(kits.configure({{"consent", settings}}).ok());
+            runtime.trace().addListener([this](const json& e) {
+                if (e.value("kind", "") == "consent" && e["op"] == "showForm") ++forms;
+            });
+        }
+        eng::Runtime runtime;
+        eng::LogRecorder logs{runtime.log()};
+        kits::Kits kits;
+        int forms = 0;
+    };
+    const auto flow = [this](Install& in) {
+        in.forms = 0;
+        backend_ = &in.kits.consent();
+        runFlow();
+        for (int i = 0; i < 4; ++i) in.runtime.step(test::kFrame);
+        backend_ = &kits.consent();
+        return in.forms;
+    };
+
+    struct Case {
+        std::string name;
+        json settings;
+        const char* storedBefore;  ///< a value already in the file, or null
+        bool askedAgain;           ///< later flows show the form again
+        ConsentStatus laterStatus;
+    };
+    const std::vector<Case> cases = {
+        {"consented", json::object(), nullptr, false, ConsentStatus::Obtained},
+        {"left not required",
+         {{"statusAfterForm", "notRequired"}},
+         nullptr,
+         false,
+         ConsentStatus::NotRequired},
+        // The status stays required: the player has not settled anything, so nothing is kept.
+        {"nothing settled", {{"statusAfterForm", nullptr}}, nullptr, true, ConsentStatus::Required},
+        // A value no build writes: an error line, the form, and the new answer replaces it.
+        {"unreadable answer kept before", json::object(), "maybe", false, ConsentStatus::Obtained},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        {
+            Install first(types, file, c.settings);
+            if (c.storedBefore) first.runtime.prefs().setString("consent.status", c.storedBefore);
+            EXPECT_GE(flow(first), 1) << "the first run asks";
+            EXPECT_EQ(first.logs.containsError("consent.status"), c.storedBefore != nullptr);
+            EXPECT_EQ(flow(first) > 0, c.askedAgain) << "back on the first screen";
+        }
+        Install later(types, file, c.settings);
+        EXPECT_EQ(flow(later) > 0, c.askedAgain) << "a new run";
+        EXPECT_EQ(later.kits.simulatedConsent().status(), c.laterStatus);
+        EXPECT_FALSE(later.logs.containsError("consent"));
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

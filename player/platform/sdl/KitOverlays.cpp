@@ -41,9 +41,7 @@ eng::Rect KitOverlays::bannerRect(glm::vec2 screen) const {
     const auto& ads = kits_.simulatedAds();
     const auto where = ads.bannerPosition();
     if (!where) return {};
-    const float h = std::round(screen.x * 0.14f);
-    if (*where == kits::ads::BannerPosition::Top) return {{0, screen.y - h}, {screen.x, screen.y}};
-    return {{0, 0}, {screen.x, h}};
+    return kits::ads::bannerStrip(screen, *where);
 }
 
 bool KitOverlays::modal() const {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Url.h"
 #include "kits/Kits.h"
 #include "player/GameHost.h"
 #include "player/platform/sdl/GlContext.h"
@@ -15,6 +16,12 @@
 #include "player/platform/sdl/SdlAudioOutput.h"
 
 namespace player::platform {
+
+void configureForPlay(GameHost& host, eng::UrlOpener& urls) {
+    host.kits().simulatedAds().setInteractive(true);
+    host.kits().simulatedConsent().setInteractive(true);
+    host.runtime().app().setUrlOpener(&urls);
+}
 
 int play(eng::TypeRegistry& types, const PlayOptions& options) {
     if (!haveDisplay()) {
@@ -39,12 +46,14 @@ int play(eng::TypeRegistry& types, const PlayOptions& options) {
     if (!audio.open()) std::fprintf(stderr, "slime play: no sound (%s)\n", audio.problem().c_str());
     {
         GlRenderer renderer;
+        // Before the host, so that links opened while the game shuts down still find it.
+        // The desktop's handler gets the link as one argument (no shell); the runtime has
+        // already refused anything but http and https.
+        eng::DesktopUrlOpener urls;
         GameHost host(types, options.assetsDir, &audio);
         eng::Runtime& runtime = host.runtime();
         runtime.log().addSink(eng::Log::stderrSink());
-        // Full-screen ads and the consent form wait for the player's click here.
-        host.kits().simulatedAds().setInteractive(true);
-        host.kits().simulatedConsent().setInteractive(true);
+        configureForPlay(host, urls);
         if (!options.prefsFile.empty()) runtime.prefs().open(options.prefsFile);
         if (!host.provider().buildListError().empty() && options.scene.empty()) {
             std::fprintf(stderr, "slime play: %s\n", host.provider().buildListError().c_str());

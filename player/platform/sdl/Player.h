@@ -8,6 +8,11 @@
 
 namespace eng {
 class TypeRegistry;
+class UrlOpener;
+}  // namespace eng
+
+namespace player {
+class GameHost;
 }
 
 namespace player::platform {
@@ -19,6 +24,11 @@ struct PlayOptions {
     std::filesystem::path prefsFile;  ///< where progress is kept
     float maxFrameTime = 0.1f;        ///< seconds: a longer stall plays as this much
 };
+
+/// Readies `host` the way the window plays it: full-screen ads and the consent form wait for
+/// the player's answer, and links the game opens go to `urls` (not owned; it must outlive the
+/// host's runtime). play() passes the desktop's opener; tests pass one that records.
+void configureForPlay(GameHost& host, eng::UrlOpener& urls);
 
 /// Runs until the window closes or Escape; returns the process exit code and prints why it
 /// could not start (no display, no GL, a scene that does not load).

@@ -332,7 +332,8 @@ TEST_F(UiScene, ASceneWithAssetsAndButtonBindingsLoadsAndClicks) {
                 {"target": "/slime:AudioSource", "method": "play"}]}]}]}
       ]})");
     eng::data::FileSceneProvider provider(types, dir_);
-    eng::addRenderAudioAssetLoaders(provider);
+    eng::addRenderAssetLoaders(provider);
+    eng::addAudioAssetLoaders(provider);
     runtime.setSceneProvider(&provider);
     runtime.resources().setProvider(&provider);
     eng::SilentAudioOutput output;
@@ -380,7 +381,7 @@ TEST_F(UiScene, OldParallelBindingListsReadAsBindings) {
               "onPointerDownTargets": ["/Panel:selectionScene"],
               "onPointerDownMethods": ["down"]}]}]}]})");
     eng::data::FileSceneProvider provider(types, dir_);
-    eng::addRenderAudioAssetLoaders(provider);
+    eng::addRenderAssetLoaders(provider);
     runtime.setSceneProvider(&provider);
     runtime.resources().setProvider(&provider);
     ASSERT_TRUE(runtime.loadSceneNow("old"))

@@ -17,6 +17,7 @@
 #include "game/app/AdsHandler.h"
 #include "game/app/LoadingScreen.h"
 #include "game/app/selectionScene.h"
+#include "game/app/sparkleGift.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
 
@@ -176,17 +177,20 @@ TEST_F(AppFlowTest, PanelMarksTheSlimeMadeAndActivitySceneReopensTheChosenActivi
     EXPECT_TRUE(run.where({{"kind", "ads"}, {"op", "showInterstitial"}}).empty());
 }
 
-TEST_F(AppFlowTest, WatchedOneTimeRewardNeverComesBackAfterARestart) {
+// The script follows the sparkles from the selection screen into an activity and back; the
+// one-time rewards are the galaxy colour's (tests/game/activities).
+TEST_F(AppFlowTest, WatchedSparklesShineForTheRunAndAreOfferedAgainNextRun) {
     const fs::path prefs = dir_ / "prefs.json";
     Played watched = play("reward_watch", prefs);
     EXPECT_PASSED(watched);
     EXPECT_EQ(watched.where({{"kind", "log"}, {"text", "show RewardedVideo"}}).size(), 1u);
+    EXPECT_TRUE(watched.where({{"kind", "prefs"}, {"key", "giftSparkles"}}).empty())
+        << "the gift lasts for the run and is not stored";
 
+    // A new run on the same preferences: no sparkles yet and the offer stands, even where an
+    // earlier build stored the gift as a one-time reward.
     Played restarted = play("reward_restart", prefs);
     EXPECT_PASSED(restarted);
-    // The same check fails on fresh preferences, so it is the stored reward that hides it.
-    Played fresh = play("reward_restart", dir_ / "other-prefs.json");
-    EXPECT_EQ(fresh.report.exitCode, player::kExitStepFailed);
 }
 
 TEST_F(AppFlowTest, CancelledRewardStoresNothingAndKeepsTheButton) {
@@ -213,6 +217,19 @@ TEST_F(AppFlowTest, ConsentFormReturnsWhileRequiredAndAnErrorEndsTheLoop) {
     const json update = run.where({{"kind", "consent"}, {"op", "update"}}).at(0);
     EXPECT_EQ(update["debugGeography"], "eea");
     EXPECT_EQ(update["tagForUnderAgeOfConsent"], false);
+}
+
+TEST_F(AppFlowTest, AnsweredConsentIsNotAskedOnAReturnNorInALaterRun) {
+    const fs::path prefs = dir_ / "prefs.json";
+    // The panel flow comes back to the selection screen once.
+    Played first = play("panel_flow", prefs);
+    EXPECT_PASSED(first);
+    EXPECT_EQ(first.where({{"kind", "consent"}, {"op", "showForm"}}).size(), 1u);
+    EXPECT_EQ(first.where({{"kind", "consent"}, {"op", "update"}}).size(), 2u);
+    Played later = play("selection_start", prefs);
+    EXPECT_PASSED(later);
+    EXPECT_TRUE(later.where({{"kind", "consent"}, {"op", "showForm"}}).empty());
+    EXPECT_EQ(later.where({{"kind", "consent"}, {"op", "updated"}}).at(0)["status"], "obtained");
 }
 
 TEST_F(AppFlowTest, UnknownSceneNameLogsAndLeavesThePlayerOnTheSelectionScreen) {

@@ -83,7 +83,7 @@ TEST_F(AppServicesTest, HapticGateSilencesAllButSelectionAndStop) {
           {"intensity", 0.8},
           {"sharpness", 0.3},
           {"duration", 2.0},
-          {"fallbackKind", nullptr},
+          {"fallbackType", nullptr},
           {"threaded", false},
           {"fullIntensity", true}}},
         {"stop", [](auto& v, auto& r) { v.StopVibration(r); }, true, {{"op", "stop"}}},
@@ -105,11 +105,15 @@ TEST_F(AppServicesTest, HapticGateSilencesAllButSelectionAndStop) {
             const bool expectRequest = !c.expected.is_null() && (on || !c.gated);
             ASSERT_EQ(made.size(), expectRequest ? 1u : 0u);
             if (!expectRequest) continue;
+            // Looked up with at(): indexing a missing field would make it null, and an
+            // expected null would then pass for a field the trace never wrote.
+            const json& got = made[0];
             for (const auto& [k, v] : c.expected.items()) {
+                ASSERT_TRUE(got.contains(k)) << "the request has no field " << k;
                 if (v.is_number_float()) {
-                    EXPECT_NEAR(made[0][k].get<double>(), v.get<double>(), 1e-6) << k;
+                    EXPECT_NEAR(got.at(k).get<double>(), v.get<double>(), 1e-6) << k;
                 } else {
-                    EXPECT_EQ(made[0][k], v) << k;
+                    EXPECT_EQ(got.at(k), v) << k;
                 }
             }
         }

@@ -1,8 +1,8 @@
-#include "engine/render/AssetDesc.h"
+#include "engine/data/AssetDesc.h"
 
 #include <cmath>
 
-namespace eng::render {
+namespace eng::data {
 
 using nlohmann::json;
 
@@ -191,4 +191,4 @@ Status AssetDesc::finish() const {
     return okStatus();
 }
 
-}  // namespace eng::render
+}  // namespace eng::data

@@ -13,7 +13,7 @@
 #include "engine/core/Result.h"
 #include "engine/core/Value.h"
 
-namespace eng::render {
+namespace eng::data {
 
 /// Typed, checked access to one JSON description. Each getter returns the fallback when the
 /// key is absent, and on a bad value records the first error and returns the fallback too;
@@ -56,4 +56,4 @@ class AssetDesc {
 /// "#rrggbb[aa]" or [r, g, b(, a)] in 0..1, as scene files write colours.
 Result<Color> parseColor(const nlohmann::json& j);
 
-}  // namespace eng::render
+}  // namespace eng::data
