@@ -19,17 +19,6 @@ class UrlOpener {
     virtual bool open(const std::string& url) = 0;
 };
 
-/// Desktop Linux: runs the desktop's URL handler, `xdg-open URL`, as a child process.
-class DesktopUrlOpener : public UrlOpener {
-  public:
-    /// `program` is looked up in PATH and given the URL as its only argument.
-    explicit DesktopUrlOpener(std::string program = "xdg-open");
-    bool open(const std::string& url) override;
-
-  private:
-    std::string program_;
-};
-
 /// Opens nothing and remembers what it was asked; for tests and the headless runner.
 class RecordingUrlOpener : public UrlOpener {
   public:

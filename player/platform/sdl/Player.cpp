@@ -1,5 +1,7 @@
 #include "player/platform/sdl/Player.h"
 
+#include "player/platform/DesktopUrlOpener.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -49,7 +51,7 @@ int play(eng::TypeRegistry& types, const PlayOptions& options) {
         // Before the host, so that links opened while the game shuts down still find it.
         // The desktop's handler gets the link as one argument (no shell); the runtime has
         // already refused anything but http and https.
-        eng::DesktopUrlOpener urls;
+        DesktopUrlOpener urls;
         GameHost host(types, options.assetsDir, &audio);
         eng::Runtime& runtime = host.runtime();
         runtime.log().addSink(eng::Log::stderrSink());

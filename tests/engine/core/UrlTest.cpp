@@ -104,11 +104,5 @@ TEST_F(ApplicationUrlTest, WithoutAnOpenerNothingIsOpened) {
     EXPECT_TRUE(recorder_.containsError("Refused to open URL \"file:///x\""));
 }
 
-TEST(DesktopUrlOpener, ReportsWhetherTheHandlerCouldBeStarted) {
-    // Stand-in programs: the real desktop handler would open a browser.
-    EXPECT_TRUE(DesktopUrlOpener("true").open("https://slime.example"));
-    EXPECT_FALSE(DesktopUrlOpener("slime-workshop-no-such-handler").open("https://slime.example"));
-}
-
 }  // namespace
 }  // namespace eng
