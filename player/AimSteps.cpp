@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
@@ -78,10 +79,12 @@ eng::Result<long long> needLength(const json& step, StepContext* run, bool requi
     }
     const json& v = step[f ? "frames" : "seconds"];
     if (f && (!v.is_number_integer() || v.get<long long>() < 0)) {
-        return Error{"field \"frames\": expected a whole number of 0 or more, found " + v.dump()};
+        return Error{"field \"frames\": expected a whole number of 0 or more, found " +
+                     eng::jsonExcerpt(v)};
     }
     if (s && (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)) {
-        return Error{"field \"seconds\": expected a number of 0 or more, found " + v.dump()};
+        return Error{"field \"seconds\": expected a number of 0 or more, found " +
+                     eng::jsonExcerpt(v)};
     }
     if (f) return v.get<long long>();
     return run ? std::llround(v.get<double>() / run->dt()) : 0LL;

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/FileSceneProvider.h"
 #include "kits/Kits.h"
@@ -20,9 +21,7 @@ using nlohmann::json;
 namespace {
 
 std::string describe(const json& j) {
-    std::string text = j.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
+    return eng::jsonExcerpt(j);
 }
 
 eng::Result<InputScript::PrefValue> prefValue(const json& j) {
@@ -95,17 +94,9 @@ std::string jsonLine(const json& j, int indent = -1) {
 }  // namespace
 
 eng::Result<InputScript> parseScript(const std::string& label, const std::string& text) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string why = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag: the place is what matters.
-        if (const auto close = why.find("] "); why.starts_with("[") && close != std::string::npos) {
-            why = why.substr(close + 2);
-        }
-        return Error{label + ": not valid JSON: " + why};
-    }
+    auto parsed = eng::parseJson(text, label);
+    if (!parsed) return Error{parsed.error()};
+    const json doc = std::move(parsed.value());
     auto fail = [&label](const std::string& where, const std::string& why) {
         return Error{label + ": " + where + why};
     };
@@ -180,12 +171,9 @@ eng::Result<InputScript> parseScript(const std::string& label, const std::string
 }
 
 eng::Result<InputScript> readScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Error{file.string() + ": cannot be read"};
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return Error{file.string() + ": cannot be read"};
-    return parseScript(file.string(), buffer.str());
+    auto text = eng::readDataFile(file);
+    if (!text) return Error{text.error()};
+    return parseScript(file.string(), text.value());
 }
 
 ScriptRunner::ScriptRunner(eng::TypeRegistry& types, RunOptions options)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/ValueJson.h"
 #include "kits/Kits.h"
@@ -24,9 +25,7 @@ namespace {
 // ---------------------------------------------------------------- checking the JSON
 
 std::string describe(const json& j) {
-    std::string text = j.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
+    return eng::jsonExcerpt(j);
 }
 
 Error expected(std::string_view field, std::string_view what, const json& found) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
@@ -146,24 +147,8 @@ std::string readDocument(const json& doc, ValueMap& out) {
 }
 
 /// Reads the whole file; returns 0, or the errno that stopped it.
-int readFile(const fs::path& path, std::string& bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return err;
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return 0;
-}
+/// Far above any real preferences file; a larger one is not ours.
+constexpr std::size_t kMaxPrefsBytes = std::size_t{1} << 20;
 
 int writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
@@ -220,23 +205,21 @@ bool Preferences::open(const fs::path& file) {
     dirty_ = false;
     file_ = file;
 
-    std::string bytes;
-    if (int err = readFile(file, bytes)) {
-        if (err == ENOENT || err == ENOTDIR) return true;
-        log_.error("Could not read preferences file " + quoted(file) + ": " + osError(err) +
+    bool missing = false;
+    auto bytes = readDataFile(file, kMaxPrefsBytes, &missing);
+    if (missing) return true;
+    if (!bytes) {
+        log_.error("Could not read preferences file: " + bytes.error() +
                    "; leaving it as it is and keeping preferences in memory only");
         file_.clear();
         return false;
     }
 
     std::string problem;
-    try {
-        problem = readDocument(json::parse(bytes), values_);
-    } catch (const json::parse_error& e) {
-        // The library's message opens with its own exception id, which tells a player nothing.
-        std::string what = e.what();
-        auto start = what.find("] ");
-        problem = "not valid JSON: " + (start == std::string::npos ? what : what.substr(start + 2));
+    if (auto doc = parseJson(bytes.value(), ""); doc) {
+        problem = readDocument(doc.value(), values_);
+    } else {
+        problem = doc.error();
     }
     if (problem.empty()) return true;
 

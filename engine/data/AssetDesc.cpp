@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/DataFile.h"
+
 namespace eng::data {
 
 using nlohmann::json;
@@ -9,9 +11,7 @@ using nlohmann::json;
 namespace {
 
 std::string shown(const json& j) {
-    std::string text = j.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
+    return jsonExcerpt(j);
 }
 
 std::string range(float min, float max) {

@@ -1,9 +1,8 @@
 #include "engine/data/FileSceneProvider.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/SceneDocument.h"
@@ -85,15 +84,9 @@ std::filesystem::path FileSceneProvider::resourcePath(std::string_view path) con
 }
 
 Result<json> FileSceneProvider::readJson(const std::filesystem::path& file) const {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Error{file.string() + ": cannot be read"};
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return json::parse(buffer.str());
-    } catch (const json::parse_error& e) {
-        return Error{file.string() + ": not valid JSON (" + e.what() + ")"};
-    }
+    auto text = readDataFile(file);
+    if (!text) return Error{text.error()};
+    return parseJson(text.value(), file.string());
 }
 
 int FileSceneProvider::buildIndexOf(std::string_view name) const {
@@ -116,36 +109,29 @@ Result<std::string> FileSceneProvider::read(std::string_view name) const {
     // Scene names come from scene data (button arguments): never let one leave scenes/.
     if (!isSafeRelativeName(name)) return Error{quoted(name) + " is not a scene name"};
     const auto file = scenePath(name);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Error{"there is no scene file " + file.string()};
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
+    bool missing = false;
+    auto text = readDataFile(file, kMaxDataFileBytes, &missing);
+    if (missing) return Error{"there is no scene file " + file.string()};
+    return text;
 }
 
 Result<std::unique_ptr<PreparedScene>> FileSceneProvider::prepare(std::string_view name,
                                                                   const std::string& text) {
     const std::string file = "scenes/" + std::string(name) + ".json";
-    auto doc = std::make_shared<json>();
-    try {
-        *doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return Error{file + ": not valid JSON (" + e.what() + ")"};
-    }
+    auto parsed = parseJson(text, file);
+    if (!parsed) return Error{parsed.error()};
+    auto doc = std::make_shared<const json>(std::move(parsed.value()));
     auto scene = std::make_unique<SceneDocument>(*this, types_);
     if (auto s = scene->parse(file, std::move(doc), false); !s) return Error{s.error()};
     return std::unique_ptr<PreparedScene>(std::move(scene));
 }
 
 Status FileSceneProvider::check(std::string_view fileLabel, const std::string& text) {
-    auto doc = std::make_shared<json>();
-    try {
-        *doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return Error{std::string(fileLabel) + ": not valid JSON (" + e.what() + ")"};
-    }
+    auto parsed = parseJson(text, std::string(fileLabel));
+    if (!parsed) return Error{parsed.error()};
     SceneDocument scene(*this, types_);
-    return scene.parse(std::string(fileLabel), std::move(doc), false);
+    return scene.parse(std::string(fileLabel),
+                       std::make_shared<const json>(std::move(parsed.value())), false);
 }
 
 Status FileSceneProvider::checkResource(std::string_view path) {

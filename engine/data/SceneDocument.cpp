@@ -1,7 +1,9 @@
 #include "engine/data/SceneDocument.h"
 
+#include <cmath>
 #include <functional>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/FileSceneProvider.h"
@@ -21,10 +23,14 @@ Result<glm::vec3> vec3At(const json& j, std::string_view key, glm::vec3 fallback
                          const std::string& where) {
     if (!j.contains(key)) return fallback;
     const json& v = j.at(std::string(key));
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number()) {
-        return Error{where + ", field " + std::string(key) + ": expected [x, y, z], found " +
-                     v.dump()};
+    auto fine = [](const json& n) {
+        return n.is_number() && std::isfinite(n.get<double>()) && std::fabs(n.get<double>()) < 1e30;
+    };
+    if (!v.is_array() || v.size() != 3 || !fine(v[0]) || !fine(v[1]) || !fine(v[2])) {
+        return Error{where + ", field " + std::string(key) +
+                     ": expected [x, y, z] of numbers in "
+                     "range, found " +
+                     jsonExcerpt(v)};
     }
     return glm::vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
 }

@@ -1,8 +1,10 @@
 #include "engine/data/ValueJson.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
@@ -13,8 +15,7 @@ using nlohmann::json;
 namespace {
 
 std::string describe(const json& j) {
-    std::string text = j.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    const std::string text = jsonExcerpt(j);
     switch (j.type()) {
         case json::value_t::null:
             return "null";
@@ -35,13 +36,23 @@ Error expected(std::string_view what, const json& found) {
     return Error{"expected " + std::string(what) + ", found " + describe(found)};
 }
 
+/// A number that fits a float: beyond its range it would read as infinity.
+bool asFloat(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 Result<std::vector<float>> numbers(const json& j, std::size_t minCount, std::size_t maxCount,
                                    std::string_view what) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return expected(what, j);
     std::vector<float> out;
     for (const auto& e : j) {
-        if (!e.is_number()) return expected(what, j);
-        out.push_back(e.get<float>());
+        float f = 0.0f;
+        if (!asFloat(e, f)) return expected(what, j);
+        out.push_back(f);
     }
     return out;
 }
@@ -100,6 +111,11 @@ Result<Value> scalarFromJson(const json& j, const FieldType& type, const TypeReg
             if (!j.is_boolean()) return expected("true or false", j);
             return Value(j.get<bool>());
         case ValueKind::Int:
+            if (j.is_number_unsigned()) {
+                // Read as unsigned: above the range of a long long it would wrap to a small one.
+                if (j.get<unsigned long long>() > INT32_MAX) return expected("an int in range", j);
+                return Value(static_cast<int>(j.get<unsigned long long>()));
+            }
             if (j.is_number_integer()) {
                 const auto n = j.get<long long>();
                 if (n < INT32_MIN || n > INT32_MAX) return expected("an int in range", j);
@@ -110,9 +126,12 @@ Result<Value> scalarFromJson(const json& j, const FieldType& type, const TypeReg
                 return Value(static_cast<int>(j.get<double>()));
             }
             return expected("an int", j);
-        case ValueKind::Float:
-            if (!j.is_number()) return expected("a number", j);
-            return Value(j.get<float>());
+        case ValueKind::Float: {
+            float f = 0.0f;
+            if (!asFloat(j, f))
+                return expected(j.is_number() ? "a number in range" : "a number", j);
+            return Value(f);
+        }
         case ValueKind::String:
             if (type.choices) {
                 if (j.is_string()) {
@@ -182,7 +201,7 @@ Result<Value> anyFromJson(const json& j, const TypeRegistry& types, const RefRes
         case json::value_t::number_unsigned:
             return scalarFromJson(j, FieldType{ValueKind::Int}, types, resolver);
         case json::value_t::number_float:
-            return Value(j.get<float>());
+            return scalarFromJson(j, FieldType{ValueKind::Float}, types, resolver);
         case json::value_t::string:
             return Value(j.get<std::string>());
         case json::value_t::array: {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/ValueJson.h"
@@ -59,15 +60,17 @@ bool bindingArgument(Runtime& runtime, const UiBinding& binding, const MethodInf
     // "3" an int.
     nlohmann::json j = data::valueToJson(arg);
     if (const auto* text = arg.as<std::string>()) {
-        j = nlohmann::json::parse(*text, nullptr, false);
-        if (j.is_discarded()) {
-            problem = "argument \"" + *text + "\" is not a " + std::string(toString(type.kind));
+        auto parsed = parseJson(*text, "");
+        if (!parsed) {
+            problem = "argument " + jsonExcerpt(nlohmann::json(*text)) + " is not a " +
+                      std::string(toString(type.kind));
             return false;
         }
+        j = std::move(parsed.value());
     }
     auto v = data::valueFromJson(j, type, runtime.types(), data::liveResolver(runtime));
     if (!v) {
-        problem = "argument " + data::valueToJson(arg).dump() + ": " + v.error();
+        problem = "argument " + jsonExcerpt(data::valueToJson(arg)) + ": " + v.error();
         return false;
     }
     out = std::move(v.value());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -255,6 +256,10 @@ TEST_F(PreferencesTest, CorruptFilesAreSetAsideIntactAndTheStoreStartsEmpty) {
         {"int too large", R"({"version": 1, "values": {"coins": {"int": 4294967296}}})",
          "out of range"},
         {"float too large", R"({"version": 1, "values": {"v": {"float": 1e300}}})", "out of range"},
+        {"beyond a double", R"({"version": 1, "values": {"v": {"float": 1e400}}})",
+         "not valid JSON: number overflow"},
+        {"nested without end",
+         R"({"version": 1, "values": {"v": )" + std::string(100000, '[') + "}}", "nested deeper"},
         {"two tags", R"({"version": 1, "values": {"v": {"int": 1, "float": 1.0}}})",
          "value \"v\": expected"},
         {"unknown tag", R"({"version": 1, "values": {"v": {"bool": true}}})",
@@ -303,21 +308,42 @@ TEST_F(PreferencesTest, ASecondCorruptFileDoesNotReplaceTheFirstCopy) {
     EXPECT_EQ(kept, (std::vector<std::string>{"first {", "second ["}));
 }
 
-TEST_F(PreferencesTest, AnUnreadableFileIsNeitherMovedNorOverwritten) {
-    // A directory where the file should be: it exists, yet cannot be read as one.
-    fs::create_directories(file_);
-    LogRecorder recorder(log_);
-    {
-        Preferences prefs(log_, trace_);
-        EXPECT_FALSE(prefs.open(file_));
-        EXPECT_TRUE(recorder.containsError(file_.string()));
-        prefs.setInt("coins", 1);
-        EXPECT_EQ(prefs.getInt("coins"), 1);
-        EXPECT_TRUE(prefs.file().empty()) << "a later save must not try to replace it";
+TEST_F(PreferencesTest, AFileThatIsNotAPlainFileIsNeitherReadOnNorMovedNorOverwritten) {
+    // Each exists where the file should be, yet cannot be read as one; a FIFO without a writer
+    // and an endless device must neither block the start of the game nor be read without end.
+    enum class Kind { Folder, Fifo, Oversized };
+    for (Kind kind : {Kind::Folder, Kind::Fifo, Kind::Oversized}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        fs::remove_all(file_);
+        const char* says = "";
+        switch (kind) {
+            case Kind::Folder:
+                fs::create_directories(file_);
+                says = "is a folder, not a file";
+                break;
+            case Kind::Fifo:
+                ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+                says = "is not a regular file";
+                break;
+            case Kind::Oversized:
+                std::ofstream(file_) << std::string(2 << 20, ' ');
+                says = "bytes, more than";
+                break;
+        }
+        LogRecorder recorder(log_);
+        {
+            Preferences prefs(log_, trace_);
+            EXPECT_FALSE(prefs.open(file_));
+            EXPECT_TRUE(recorder.containsError(file_.string()));
+            EXPECT_TRUE(recorder.containsError(says));
+            prefs.setInt("coins", 1);
+            EXPECT_EQ(prefs.getInt("coins"), 1);
+            EXPECT_TRUE(prefs.file().empty()) << "a later save must not try to replace it";
+        }
+        EXPECT_FALSE(recorder.containsError("Could not save"));
+        EXPECT_TRUE(fs::exists(file_));
+        EXPECT_TRUE(asideCopies(file_).empty());
     }
-    EXPECT_FALSE(recorder.containsError("Could not save"));
-    EXPECT_TRUE(fs::is_directory(file_));
-    EXPECT_TRUE(asideCopies(file_).empty());
 }
 
 TEST_F(PreferencesTest, AFailedSaveLogsAndKeepsEverythingForTheNextTry) {

@@ -152,7 +152,7 @@ TEST_F(SceneFiles, LoadsObjectsFieldsAndReferences) {
 TEST_F(SceneFiles, BrokenFilesAreRefusedWholeWithTheirPlace) {
     struct Case {
         const char* label;
-        const char* text;
+        std::string text;
         const char* mustMention;
     };
     const Case cases[] = {
@@ -182,6 +182,23 @@ TEST_F(SceneFiles, BrokenFilesAreRefusedWholeWithTheirPlace) {
         {"static in scene data",
          R"({"objects": [{"name": "A", "components": [{"type": "Holder", "awakes": 1}]}]})",
          "static"},
+        {"number beyond a double",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": 1e400}]}]})",
+         "not valid JSON: number overflow"},
+        {"float beyond a float",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": 1e300}]}]})",
+         "field speed: expected a number in range"},
+        {"int beyond any int",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder",
+             "count": 18446744073709551615}]}]})",
+         "field count: expected an int in range"},
+        {"position beyond range", R"({"objects": [{"name": "A", "position": [0, 1e38, 0]}]})",
+         "field position: expected [x, y, z] of numbers in range"},
+        {"deep nesting in a value",
+         std::string(
+             R"({"objects": [{"name": "A", "components": [{"type": "Holder", "numbers": )") +
+             std::string(5000, '[') + std::string(5000, ']') + "}]}]}",
+         "nested deeper than 64 levels"},
         {"unknown record field",
          R"({"objects": [{"name": "A", "components": [{"type": "Holder",
              "stages": [{"at": 1}, {"at": 2, "wat": "x"}]}]}]})",
