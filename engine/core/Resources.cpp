@@ -12,7 +12,9 @@ GameObject* Resources::loadPrefab(std::string_view path) {
                              std::string(path) + "\"");
         return nullptr;
     }
-    auto result = provider_->loadPrefab(runtime_, path);
+    auto result = provider_->loadPrefab(runtime_, path, [&](GameObject& root) {
+        prefabs_[std::string(path)] = Ref<GameObject>(root);
+    });
     if (!result) {
         runtime_.log().error("Resources: cannot load \"" + std::string(path) +
                              "\": " + result.error());

@@ -2,6 +2,7 @@
 // instantiate clones) and assets. An unknown path gives null and an error line.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +21,10 @@ class ResourceProvider {
   public:
     virtual ~ResourceProvider() = default;
     /// Builds the template tree of the prefab at `path` (without hooks), or says why not.
-    virtual Result<GameObject*> loadPrefab(Runtime& runtime, std::string_view path) = 0;
+    /// `made` is told the template's root once its objects exist and before their fields are
+    /// set, so that a field naming this very prefab (a piece that spawns its like) finds it.
+    virtual Result<GameObject*> loadPrefab(Runtime& runtime, std::string_view path,
+                                           const std::function<void(GameObject&)>& made) = 0;
     /// Loads the asset at `path`, or says why not.
     virtual Result<std::shared_ptr<Asset>> loadAsset(Runtime& runtime, std::string_view path) = 0;
     /// Whether a prefab file exists at `path` (so callers can tell prefabs from assets).

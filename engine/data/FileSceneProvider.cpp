@@ -156,7 +156,8 @@ bool FileSceneProvider::hasPrefab(std::string_view path) const {
     return doc && doc->is_object() && doc->contains("objects");
 }
 
-Result<GameObject*> FileSceneProvider::loadPrefab(Runtime& runtime, std::string_view path) {
+Result<GameObject*> FileSceneProvider::loadPrefab(Runtime& runtime, std::string_view path,
+                                                  const std::function<void(GameObject&)>& made) {
     if (!isSafeRelativeName(path)) return Error{quoted(path) + " is not a resource path"};
     const auto file = resourcePath(path);
     auto doc = readJson(file);
@@ -166,7 +167,7 @@ Result<GameObject*> FileSceneProvider::loadPrefab(Runtime& runtime, std::string_
     if (auto s = prefab.parse("resources/" + std::string(path) + ".json", shared, true); !s) {
         return Error{s.error()};
     }
-    return prefab.buildTemplate(runtime);
+    return prefab.buildTemplate(runtime, made);
 }
 
 Result<std::shared_ptr<Asset>> FileSceneProvider::loadAsset(Runtime&, std::string_view path) {

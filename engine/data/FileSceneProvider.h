@@ -44,7 +44,8 @@ class FileSceneProvider final : public SceneProvider, public ResourceProvider {
                                                    const std::string& text) override;
 
     // ResourceProvider
-    Result<GameObject*> loadPrefab(Runtime& runtime, std::string_view path) override;
+    Result<GameObject*> loadPrefab(Runtime& runtime, std::string_view path,
+                                   const std::function<void(GameObject&)>& made) override;
     Result<std::shared_ptr<Asset>> loadAsset(Runtime& runtime, std::string_view path) override;
     bool hasPrefab(std::string_view path) const override;
 

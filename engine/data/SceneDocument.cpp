@@ -665,9 +665,11 @@ std::vector<GameObject*> SceneDocument::build(Runtime& runtime, Scene& scene) {
     return roots;
 }
 
-GameObject* SceneDocument::buildTemplate(Runtime& runtime) {
+GameObject* SceneDocument::buildTemplate(Runtime& runtime,
+                                         const std::function<void(GameObject&)>& made) {
     Built built;
     GameObject& root = create(runtime, *roots_.front(), nullptr, nullptr, true, built);
+    if (made) made(root);
     assign(runtime, built);
     return &root;
 }

@@ -3,6 +3,7 @@
 // load; references, overrides and field values are checked against the registry here.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -81,7 +82,9 @@ class SceneDocument final : public PreparedScene {
     Status parse(const std::string& file, std::shared_ptr<const nlohmann::json> document,
                  bool prefab);
     std::vector<GameObject*> build(Runtime& runtime, Scene& scene) override;
-    GameObject* buildTemplate(Runtime& runtime);
+    /// Builds the prefab's template tree; `made` (if any) hears of its root before any field
+    /// is set.
+    GameObject* buildTemplate(Runtime& runtime, const std::function<void(GameObject&)>& made = {});
 
   private:
     using ObjDesc = detail::ObjDesc;

@@ -489,4 +489,32 @@ TEST_F(SceneFiles, OverridesThatDoNotFitThePrefabAreRefusedNamingTheInstance) {
     }
 }
 
+TEST_F(SceneFiles, PrefabsWhoseFieldsNameThemselvesOrEachOtherLoadOnce) {
+    // A piece that spawns its like, and two that spawn each other: each template is made once
+    // and the fields point at the templates, however the loads nest.
+    write("resources/Props/Self.json", R"({"objects": [
+        {"name": "Self", "components": [{"type": "Holder", "target": "Props/Self"}]}]})");
+    write("resources/Props/Ping.json", R"({"objects": [
+        {"name": "Ping", "components": [{"type": "Holder", "target": "Props/Pong"}]}]})");
+    write("resources/Props/Pong.json", R"({"objects": [
+        {"name": "Pong", "components": [{"type": "Holder", "target": "Props/Ping"}]}]})");
+    write("scenes/main.json", R"({"objects": [
+        {"name": "Spawner", "components": [{"type": "Holder", "items": ["Props/Self", "Props/Ping"]}]},
+        {"prefab": "Props/Self"}]})");
+    eng::data::FileSceneProvider provider(types_, dir_);
+    eng::Runtime runtime(types_);
+    ASSERT_EQ(load(runtime, provider, "main"), "");
+    eng::GameObject* self = runtime.resources().loadPrefab("Props/Self");
+    eng::GameObject* ping = runtime.resources().loadPrefab("Props/Ping");
+    eng::GameObject* pong = runtime.resources().loadPrefab("Props/Pong");
+    ASSERT_TRUE(self && ping && pong);
+    EXPECT_EQ(self->getComponent<Holder>()->target.get(), self);
+    EXPECT_EQ(ping->getComponent<Holder>()->target.get(), pong);
+    EXPECT_EQ(pong->getComponent<Holder>()->target.get(), ping);
+    auto* spawner = runtime.find("Spawner")->getComponent<Holder>();
+    EXPECT_EQ(spawner->items[0].get(), self);
+    EXPECT_EQ(spawner->items[1].get(), ping);
+    EXPECT_EQ(runtime.find("Self")->getComponent<Holder>()->target.get(), self);
+}
+
 }  // namespace
