@@ -1,0 +1,144 @@
+// Ray casts: the nearest hit and every hit along a ray, with the collider each belongs to.
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+#include "engine/physics/detail/PhysicsImpl.h"
+
+namespace eng {
+
+using namespace physics;
+
+namespace {
+
+// Everything a ray cast should not see: triggers, bodies without solid shapes, a chassis.
+bool rayMaySee(const btBroadphaseProxy* proxy, const btCollisionObject* ignore) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object == ignore) return false;
+    if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+    return proxy->m_collisionFilterGroup != 0;
+}
+
+struct AllRay final : btCollisionWorld::AllHitsRayResultCallback {
+    using AllHitsRayResultCallback::AllHitsRayResultCallback;
+    std::vector<int> parts;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return AllHitsRayResultCallback::needsCollision(proxy) && rayMaySee(proxy, nullptr);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        parts.push_back(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        return AllHitsRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+}  // namespace
+
+bool physics::ClosestRay::needsCollision(btBroadphaseProxy* proxy) const {
+    return ClosestRayResultCallback::needsCollision(proxy) && rayMaySee(proxy, ignore);
+}
+
+btScalar physics::ClosestRay::addSingleResult(btCollisionWorld::LocalRayResult& r,
+                                              bool normalInWorld) {
+    part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+}
+
+Collider* Physics::Impl::colliderOf(const btCollisionObject* object, int part,
+                                    const btVector3& point) const {
+    if (object->getUserIndex() == kColliderTag) {
+        return static_cast<ColliderEntry*>(object->getUserPointer())->collider;
+    }
+    if (object->getUserIndex() != kBodyTag) return nullptr;
+    const auto* b = static_cast<const BodyEntry*>(object->getUserPointer());
+    if (b->children.empty()) return nullptr;
+    if (!b->usesCompound) return b->children.front()->collider;
+    const auto n = static_cast<int>(b->children.size());
+    if (part >= 0 && part < n && b->children[part]->shape->isConvex()) {
+        return b->children[part]->collider;
+    }
+    // A triangle mesh child reports its triangle, not its child index: find it by place.
+    for (int i = 0; i < n; ++i) {
+        btVector3 lo, hi;
+        b->compound->getChildShape(i)->getAabb(
+            object->getWorldTransform() * b->compound->getChildTransform(i), lo, hi);
+        const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
+        lo -= slack;
+        hi += slack;
+        if (point.x() >= lo.x() && point.y() >= lo.y() && point.z() >= lo.z() &&
+            point.x() <= hi.x() && point.y() <= hi.y() && point.z() <= hi.z()) {
+            return b->children[i]->collider;
+        }
+    }
+    return b->children.front()->collider;
+}
+
+float Physics::Impl::rayLength(const Ray& ray, float maxDistance) const {
+    // An infinite ray is cut at the far side of everything in the world: a shorter ray
+    // keeps the hit fraction precise in single precision.
+    btVector3 lo, hi;
+    broadphase.getBroadphaseAabb(lo, hi);
+    float far = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(),
+                               (i & 4) ? hi.z() : lo.z());
+        far = std::max(far, glm::length(corner - ray.origin));
+    }
+    return std::min(maxDistance, far + 1.0f);
+}
+
+std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance) const {
+    const float dirLength = glm::length(ray.direction);
+    if (!(maxDistance > 0.0f) || dirLength < 1e-8f) return std::nullopt;
+    const Ray unit{ray.origin, ray.direction / dirLength};
+    const float length = impl_->rayLength(unit, maxDistance);
+    const btVector3 from = toBt(unit.origin);
+    const btVector3 to = toBt(unit.at(length));
+    ClosestRay cb(from, to);
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    Collider* c = impl_->colliderOf(cb.m_collisionObject, cb.part, cb.m_hitPointWorld);
+    if (!c) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = c;
+    hit.point = toGlm(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(toGlm(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * length;
+    return hit;
+}
+
+std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance) const {
+    std::vector<RaycastHit> hits;
+    const float dirLength = glm::length(ray.direction);
+    if (!(maxDistance > 0.0f) || dirLength < 1e-8f) return hits;
+    const Ray unit{ray.origin, ray.direction / dirLength};
+    const float length = impl_->rayLength(unit, maxDistance);
+    const btVector3 from = toBt(unit.origin);
+    const btVector3 to = toBt(unit.at(length));
+    AllRay cb(from, to);
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    impl_->world.rayTest(from, to, cb);
+    for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
+        Collider* c =
+            impl_->colliderOf(cb.m_collisionObjects[i], cb.parts[i], cb.m_hitPointWorld[i]);
+        if (!c) continue;
+        RaycastHit hit;
+        hit.collider = c;
+        hit.point = toGlm(cb.m_hitPointWorld[i]);
+        hit.normal = glm::normalize(toGlm(cb.m_hitNormalWorld[i]));
+        hit.distance = cb.m_hitFractions[i] * length;
+        hits.push_back(hit);
+    }
+    // Bullet reports hits in broadphase order; a mesh may report several faces.
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::vector<RaycastHit> once;
+    for (const RaycastHit& h : hits) {
+        const bool seen = std::any_of(once.begin(), once.end(), [&](const RaycastHit& o) {
+            return o.collider == h.collider;
+        });
+        if (!seen) once.push_back(h);
+    }
+    return once;
+}
+
+}  // namespace eng
