@@ -26,9 +26,10 @@ GameHost::GameHost(eng::TypeRegistry& types, const std::filesystem::path& assets
     physics_->setMeshSource([](const eng::GameObject& object, std::vector<glm::vec3>& vertices,
                                std::vector<unsigned>& indices) {
         const auto* filter = object.getComponent<eng::MeshFilter>();
-        if (!filter || !filter->mesh) return false;
-        vertices = filter->mesh->vertices();
-        indices.assign(filter->mesh->triangles().begin(), filter->mesh->triangles().end());
+        if (!filter || !filter->sharedMesh) return false;
+        vertices = filter->sharedMesh->vertices();
+        indices.assign(filter->sharedMesh->triangles().begin(),
+                       filter->sharedMesh->triangles().end());
         return !indices.empty();
     });
     ui_ = std::make_unique<eng::UI>(*runtime_);

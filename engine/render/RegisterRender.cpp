@@ -18,7 +18,7 @@ void registerRender(TypeRegistry& registry) {
     registry.addAsset<Texture>("Texture");
     registry.addAsset<Sprite, Texture>("Sprite");
 
-    registry.add<MeshFilter, Component>("MeshFilter").field("mesh", &MeshFilter::mesh);
+    registry.add<MeshFilter, Component>("MeshFilter").field("mesh", &MeshFilter::sharedMesh);
 
     auto renderer = registry.add<Renderer, Component>("Renderer");
     renderer.field("sharedMaterials", &Renderer::sharedMaterials);
@@ -27,7 +27,7 @@ void registerRender(TypeRegistry& registry) {
                           [](const Renderer& r) {
                               Value::List colors;
                               for (const auto& m : r.sharedMaterials) {
-                                  colors.emplace_back(m ? m->color : Color{0, 0, 0, 0});
+                                  colors.emplace_back(m ? m->color() : Color{0, 0, 0, 0});
                               }
                               return Value(std::move(colors));
                           });

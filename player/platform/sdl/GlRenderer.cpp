@@ -13,7 +13,6 @@
 
 namespace player::platform {
 
-
 // ------------------------------------------------------------------------------- viewport
 
 Viewport Viewport::fit(glm::ivec2 framebuffer, glm::vec2 virtualSize) {
@@ -93,10 +92,9 @@ GlRenderer::GlRenderer() {
 GlRenderer::~GlRenderer() {
     texts_.reset();
     for (auto& [key, m] : meshes_) {
-        GLuint buffers[3] = {m.vbo, m.ibo, m.dynamicVbo};
-        gl::DeleteBuffers(3, buffers);
-        GLuint arrays[2] = {m.vao, m.dynamicVao};
-        gl::DeleteVertexArrays(2, arrays);
+        GLuint buffers[2] = {m.vbo, m.ibo};
+        gl::DeleteBuffers(2, buffers);
+        gl::DeleteVertexArrays(1, &m.vao);
     }
     for (auto& [key, t] : textures_) gl::DeleteTextures(1, &t.id);
     gl::DeleteTextures(1, &whiteTexture_);
@@ -109,39 +107,18 @@ GlRenderer::~GlRenderer() {
 
 // ------------------------------------------------------------------------------- caches
 
-GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<eng::Mesh>& mesh) {
+GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<const eng::Mesh>& mesh) {
     if (!mesh || mesh->triangles().empty() || mesh->vertexCount() == 0) return nullptr;
     GpuMesh& g = meshes_[mesh.get()];
-    const bool fresh = g.mesh.lock() == mesh && g.vertexData == mesh->vertices().data() &&
-                       g.vertexCount == mesh->vertices().size();
-    if (fresh) return &g;
+    const bool same = g.mesh.lock() == mesh;  // not a new mesh at a freed one's address
+    if (same && g.revision == mesh->revision()) return &g;
     if (!g.vao) {
         gl::GenVertexArrays(1, &g.vao);
         gl::GenBuffers(1, &g.vbo);
         gl::GenBuffers(1, &g.ibo);
-    }
-    g.mesh = mesh;
-    g.vertexData = mesh->vertices().data();
-    g.vertexCount = mesh->vertices().size();
-    const auto& vs = mesh->vertices();
-    std::vector<glm::vec3> computed;
-    const std::vector<glm::vec3>* ns = &mesh->normals();
-    if (ns->size() != vs.size()) {
-        computed = eng::computeNormals(vs, mesh->triangles());
-        ns = &computed;
-    }
-    const auto& uvs = mesh->uvs();
-    std::vector<float> data;
-    data.reserve(vs.size() * 8);
-    for (std::size_t i = 0; i < vs.size(); ++i) {
-        const glm::vec2 uv = i < uvs.size() ? uvs[i] : glm::vec2(0.0f);
-        data.insert(data.end(),
-                    {vs[i].x, vs[i].y, vs[i].z, (*ns)[i].x, (*ns)[i].y, (*ns)[i].z, uv.x, uv.y});
-    }
-    auto layout = [](GLuint vao, GLuint vbo, GLuint ibo) {
-        gl::BindVertexArray(vao);
-        gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
-        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        gl::BindVertexArray(g.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         const GLsizei stride = 8 * sizeof(float);
         gl::EnableVertexAttribArray(0);
         gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -151,20 +128,45 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<eng::Mesh>& mesh)
         gl::EnableVertexAttribArray(2);
         gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                                 reinterpret_cast<void*>(6 * sizeof(float)));
-    };
-    layout(g.vao, g.vbo, g.ibo);
-    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(),
-                   GL_STATIC_DRAW);
-    const auto& tris = mesh->triangles();
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(std::uint32_t)),
-                   tris.data(), GL_STATIC_DRAW);
-    g.indexCount = GLsizei(tris.size());
-    if (!g.dynamicVao) {
-        gl::GenVertexArrays(1, &g.dynamicVao);
-        gl::GenBuffers(1, &g.dynamicVbo);
     }
-    layout(g.dynamicVao, g.dynamicVbo, g.ibo);
+    if (!same) {
+        g = GpuMesh{mesh, 0, 0, 0, false, g.vao, g.vbo, g.ibo};
+    } else {
+        g.changes = true;  // a mesh edited in play (a dent, a brush) is likely edited again
+    }
+    const auto& vs = mesh->vertices();
+    std::vector<glm::vec3> computed;
+    const std::vector<glm::vec3>* ns = &mesh->normals();
+    if (ns->size() != vs.size()) {
+        computed = eng::computeNormals(vs, mesh->triangles());
+        ns = &computed;
+    }
+    const auto& uvs = mesh->uvs();
+    vertexScratch_.clear();
+    vertexScratch_.reserve(vs.size() * 8);
+    for (std::size_t i = 0; i < vs.size(); ++i) {
+        const glm::vec2 uv = i < uvs.size() ? uvs[i] : glm::vec2(0.0f);
+        vertexScratch_.insert(vertexScratch_.end(), {vs[i].x, vs[i].y, vs[i].z, (*ns)[i].x,
+                                                     (*ns)[i].y, (*ns)[i].z, uv.x, uv.y});
+    }
+    gl::BindVertexArray(g.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const auto bytes = GLsizeiptr(vertexScratch_.size() * sizeof(float));
+    if (g.vertexCount == vs.size()) {
+        gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertexScratch_.data());
+    } else {
+        gl::BufferData(GL_ARRAY_BUFFER, bytes, vertexScratch_.data(),
+                       g.changes ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        g.vertexCount = vs.size();
+    }
+    if (g.topologyRevision != mesh->topologyRevision()) {
+        const auto& tris = mesh->triangles();
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(std::uint32_t)),
+                       tris.data(), GL_STATIC_DRAW);
+        g.topologyRevision = mesh->topologyRevision();
+    }
     gl::BindVertexArray(0);
+    g.revision = mesh->revision();
     return &g;
 }
 
@@ -189,31 +191,31 @@ GLuint GlRenderer::gpuTexture(const std::shared_ptr<eng::Texture>& texture) {
 
 std::shared_ptr<eng::Texture> GlRenderer::materialTexture(eng::Runtime& runtime,
                                                           const eng::Material& m) {
-    if (m.mainTexture) return m.mainTexture;
-    if (m.texture.empty()) return nullptr;
-    if (auto it = texturePaths_.find(m.texture); it != texturePaths_.end()) {
+    if (m.mainTexture()) return m.mainTexture();
+    const std::string& path = m.texturePath();
+    if (path.empty()) return nullptr;
+    if (auto it = texturePaths_.find(path); it != texturePaths_.end()) {
         if (auto t = it->second.lock()) return t;
     }
-    if (std::find(missingTextures_.begin(), missingTextures_.end(), m.texture) !=
+    if (std::find(missingTextures_.begin(), missingTextures_.end(), path) !=
         missingTextures_.end()) {
         return nullptr;
     }
-    auto t = runtime.resources().load<eng::Texture>(m.texture);
+    auto t = runtime.resources().load<eng::Texture>(path);
     if (!t) {
-        missingTextures_.push_back(m.texture);  // the resources logged why, once is enough
+        missingTextures_.push_back(path);  // the resources logged why, once is enough
         return nullptr;
     }
-    texturePaths_[m.texture] = t;
+    texturePaths_[path] = t;
     return t;
 }
 
 void GlRenderer::forgetExpired() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.mesh.expired()) {
-            GLuint buffers[3] = {it->second.vbo, it->second.ibo, it->second.dynamicVbo};
-            gl::DeleteBuffers(3, buffers);
-            GLuint arrays[2] = {it->second.vao, it->second.dynamicVao};
-            gl::DeleteVertexArrays(2, arrays);
+            GLuint buffers[2] = {it->second.vbo, it->second.ibo};
+            gl::DeleteBuffers(2, buffers);
+            gl::DeleteVertexArrays(1, &it->second.vao);
             it = meshes_.erase(it);
         } else {
             ++it;

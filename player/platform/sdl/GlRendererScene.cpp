@@ -1,12 +1,14 @@
-// The 3D passes of the desktop renderer: lit meshes (opaque, then see-through back to front)
-// and particles as camera-facing billboards.
+// The 3D passes of the desktop renderer: the render model's draw list (opaque draws, then
+// see-through ones and layers back to front), lit, and particles as camera-facing billboards.
 #include <algorithm>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
@@ -37,35 +39,24 @@ int modeOf(eng::ShaderHint hint) {
 
 void GlRenderer::drawMeshes(eng::Runtime& runtime, const glm::mat4& view, const glm::mat4& proj,
                             const glm::vec3& eye, const eng::Color& background) {
-    // The first directional light leads; a scene without one gets a key light from above,
-    // behind the viewer's left shoulder, so nothing is ever drawn flat.
+    // The first directional light in scene order leads; a scene without one gets a key light
+    // from above, behind the viewer's left shoulder, so nothing is ever drawn flat.
     glm::vec3 lightDir = glm::normalize(glm::vec3(0.35f, -0.75f, 0.55f));
     glm::vec3 lightColor(1.0f, 0.97f, 0.93f);
-    for (eng::Light* light : runtime.findObjectsOfType<eng::Light>()) {
-        if (!light->isActiveAndEnabled() || light->type != eng::Light::Type::Directional) continue;
-        lightDir = glm::normalize(light->transform().forward());
-        lightColor = glm::vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
-        break;
+    const eng::Light* key = nullptr;
+    for (const eng::Light* light : eng::EnabledList<eng::Light>::of(runtime).items()) {
+        if (light->type != eng::Light::Type::Directional) continue;
+        if (!key || eng::comesBefore(*light, *key)) key = light;
+    }
+    if (key) {
+        lightDir = glm::normalize(key->transform().forward());
+        lightColor = glm::vec3(key->color.r, key->color.g, key->color.b) * key->intensity;
     }
     const glm::vec3 bg(background.r, background.g, background.b);
     const glm::vec3 sky = glm::mix(glm::vec3(1.0f), bg, 0.35f);
     const glm::vec3 ground = glm::mix(glm::vec3(0.55f, 0.5f, 0.5f), bg, 0.3f) * 0.8f;
 
-    struct Item {
-        eng::Renderer* renderer;
-        eng::Material* material;
-        float distance;
-    };
-    std::vector<Item> opaque, blended;
-    for (eng::Renderer* r : runtime.findObjectsOfType<eng::Renderer>()) {
-        if (!r->isActiveAndEnabled() || r->sharedMaterials.empty()) continue;
-        eng::Material* m = r->sharedMaterials.front().get();
-        if (!m) continue;
-        const float d = glm::length(r->bounds().center - eye);
-        (m->color.a < 0.999f ? blended : opaque).push_back({r, m, d});
-    }
-    std::stable_sort(blended.begin(), blended.end(),
-                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    const eng::DrawList list = eng::DrawList::build(runtime, eye);
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
@@ -82,59 +73,39 @@ void GlRenderer::drawMeshes(eng::Runtime& runtime, const glm::mat4& view, const 
     gl::Uniform1i(mesh_.at("uTex"), 0);
     gl::ActiveTexture(GL_TEXTURE0);
 
-    auto draw = [&](const Item& item) {
-        eng::Renderer& r = *item.renderer;
-        const std::shared_ptr<eng::Mesh> mesh = r.drawnMesh();
-        GpuMesh* g = gpuMesh(mesh);
+    auto draw = [&](const eng::DrawItem& item) {
+        const GpuMesh* g = gpuMesh(item.mesh);
         if (!g) return;
-        GLuint vao = g->vao;
-        if (auto* skinned = dynamic_cast<eng::SkinnedMeshRenderer*>(&r)) {
-            const auto& w = skinned->blendShapeWeights;
-            const bool shaped = mesh->blendShapeCount() > 0 &&
-                                std::any_of(w.begin(), w.end(), [](float x) { return x != 0; });
-            if (shaped) {
-                const auto vs = mesh->bakeVertices(w);
-                auto ns = mesh->bakeNormals(w);
-                if (ns.size() != vs.size()) ns = eng::computeNormals(vs, mesh->triangles());
-                const auto& uvs = mesh->uvs();
-                std::vector<float> data;
-                data.reserve(vs.size() * 8);
-                for (std::size_t i = 0; i < vs.size(); ++i) {
-                    const glm::vec2 uv = i < uvs.size() ? uvs[i] : glm::vec2(0.0f);
-                    data.insert(data.end(),
-                                {vs[i].x, vs[i].y, vs[i].z, ns[i].x, ns[i].y, ns[i].z, uv.x, uv.y});
-                }
-                gl::BindBuffer(GL_ARRAY_BUFFER, g->dynamicVbo);
-                gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)),
-                               data.data(), GL_STREAM_DRAW);
-                vao = g->dynamicVao;
-            }
-        }
-        const glm::mat4 model = r.transform().localToWorldMatrix();
+        const glm::mat4& model = item.model;
         const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
         // A mirrored object turns its triangles around.
         gl::FrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
         gl::UniformMatrix4fv(mesh_.at("uModel"), 1, GL_FALSE, glm::value_ptr(model));
         gl::UniformMatrix3fv(mesh_.at("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
         const eng::Material& m = *item.material;
-        uniform(mesh_.at("uColor"), m.color);
-        gl::Uniform1i(mesh_.at("uMode"), modeOf(m.shader));
-        gl::Uniform1f(mesh_.at("uGloss"), m.glossiness);
-        gl::Uniform1f(mesh_.at("uSmooth"), m.smoothness);
+        uniform(mesh_.at("uColor"), m.color());
+        gl::Uniform1i(mesh_.at("uMode"), modeOf(m.shader()));
+        gl::Uniform1f(mesh_.at("uGloss"), m.glossiness());
+        gl::Uniform1f(mesh_.at("uSmooth"), m.smoothness());
         gl::BindTexture(GL_TEXTURE_2D, gpuTexture(materialTexture(runtime, m)));
-        gl::BindVertexArray(vao);
-        gl::DrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        // A layer lies on the surface its base drew: equal depth must pass.
+        gl::DepthFunc(item.layer ? GL_LEQUAL : GL_LESS);
+        gl::BindVertexArray(g->vao);
+        gl::DrawElements(
+            GL_TRIANGLES, GLsizei(item.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(std::size_t(item.indexStart) * sizeof(std::uint32_t)));
     };
 
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
-    for (const Item& item : opaque) draw(item);
+    for (const eng::DrawItem& item : list.opaque) draw(item);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // See-through surfaces test depth but do not write it, so the ones behind still show.
     gl::DepthMask(GL_FALSE);
-    for (const Item& item : blended) draw(item);
+    for (const eng::DrawItem& item : list.blended) draw(item);
     gl::DepthMask(GL_TRUE);
+    gl::DepthFunc(GL_LESS);
     gl::FrontFace(GL_CW);
 }
 
@@ -143,8 +114,8 @@ void GlRenderer::drawParticles(eng::Runtime& runtime, const glm::mat4& viewProj,
     const glm::vec3 right = facing * glm::vec3(1, 0, 0);
     const glm::vec3 up = facing * glm::vec3(0, 1, 0);
     std::vector<float> data;
-    for (eng::ParticleSystem* ps : runtime.findObjectsOfType<eng::ParticleSystem>()) {
-        if (!ps->isActiveAndEnabled()) continue;
+    for (const eng::ParticleSystem* ps :
+         eng::EnabledList<eng::ParticleSystem>::of(runtime).items()) {
         for (const eng::Particle& p : ps->particles()) {
             const glm::vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
             const glm::vec3 corners[4] = {p.position - r - u, p.position + r - u,

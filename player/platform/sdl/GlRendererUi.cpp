@@ -74,15 +74,8 @@ void GlRenderer::drawText(const std::string& text, const eng::Rect& rect, int fo
 }
 
 void GlRenderer::drawUi(eng::Runtime& runtime) {
-    std::vector<eng::Canvas*> canvases;
-    for (eng::Canvas* c : runtime.findObjectsOfType<eng::Canvas>()) {
-        if (c->isActiveAndEnabled()) canvases.push_back(c);
-    }
     // The same order the UI module hit-tests in, so what is drawn on top takes the touch.
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const eng::Canvas* a, const eng::Canvas* b) {
-                         return a->sortingOrder < b->sortingOrder;
-                     });
+    const std::vector<eng::Canvas*> canvases = eng::canvasesInDrawOrder(runtime);
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
@@ -201,8 +194,7 @@ void GlRenderer::drawUiObject(eng::GameObject& object) {
 }
 
 void GlRenderer::drawOpenDropdowns(eng::Runtime& runtime) {
-    for (eng::Dropdown* d : runtime.findObjectsOfType<eng::Dropdown>()) {
-        if (!d->isActiveAndEnabled() || !d->expanded()) continue;
+    for (eng::Dropdown* d : eng::openDropdowns(runtime)) {
         for (int i = 0; i < int(d->options.size()); ++i) {
             const eng::Rect row = d->optionRect(i);
             Quad q;
