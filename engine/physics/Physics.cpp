@@ -37,7 +37,9 @@ void Physics::Impl::sync() {
         if (!e->object) continue;
         const Pose p = worldPose(*e->collider, e->desc.center);
         if (e->hasPose && p == e->lastPose) continue;
+        if (!acceptPose(*e->collider, p, e->badPose)) continue;
         e->lastPose = p;
+        e->hasPose = true;
         e->object->setWorldTransform(toBt(p.position, p.rotation));
         world.updateSingleAabb(e->object.get());
     }
@@ -48,6 +50,7 @@ void Physics::Impl::sync() {
             for (std::size_t i = 0; i < b->children.size(); ++i) {
                 const Pose p = childPoseIn(*b, *b->children[i]);
                 if (p == b->children[i]->childPose) continue;
+                if (!acceptPose(*b->children[i]->collider, p, b->children[i]->badPose)) continue;
                 b->children[i]->childPose = p;
                 b->compound->updateChildTransform(static_cast<int>(i), toBt(p.position, p.rotation),
                                                   false);
@@ -58,6 +61,7 @@ void Physics::Impl::sync() {
         const Transform& t = r->transform();
         const Pose p{t.position(), t.rotation()};
         if (p == b->lastPose) continue;
+        if (!acceptPose(*r, p, b->badPose)) continue;
         b->lastPose = p;
         const btTransform pose = toBt(p.position, p.rotation);
         b->motion.pose = pose;
@@ -109,6 +113,10 @@ glm::vec3 Physics::gravity() const {
 }
 
 void Physics::setGravity(const glm::vec3& gravity) {
+    if (!isFinite(gravity)) {
+        if (impl_->runtime) impl_->runtime->log().error("setGravity: the gravity is not finite");
+        return;
+    }
     impl_->world.setGravity(toBt(gravity));
     for (auto& [r, b] : impl_->bodies) impl_->applySettings(*b);
 }
@@ -159,6 +167,7 @@ void Physics::addCollider(Collider& collider) {
     auto entry = std::make_unique<ColliderEntry>();
     entry->collider = &collider;
     entry->serial = impl_->nextSerial++;
+    impl_->runtime = &collider.runtime();
     ColliderEntry& e = *entry;
     impl_->colliders.emplace(&collider, std::move(entry));
     collider.physics_ = this;

@@ -79,7 +79,8 @@ void Physics::Impl::applySettings(BodyEntry& b, bool readd) {
         body.forceActivationState(ACTIVE_TAG);
         body.setDeactivationTime(0.0f);
     }
-    if (b.kinematic != wasKinematic) {
+    if (b.kinematic != wasKinematic &&
+        Pose{rb.transform().position(), rb.transform().rotation()}.finite()) {
         // A body let go starts at rest where its transform is.
         const Transform& t = rb.transform();
         const btTransform pose = toBt(t.position(), t.rotation());
@@ -116,8 +117,10 @@ void Physics::addBody(Rigidbody& rb) {
     auto entry = std::make_unique<BodyEntry>();
     BodyEntry& b = *entry;
     b.rigidbody = &rb;
+    w.runtime = &rb.runtime();
     const Transform& t = rb.transform();
     b.lastPose = {t.position(), t.rotation()};
+    if (!Impl::acceptPose(rb, b.lastPose, b.badPose)) b.lastPose = {};
     b.motion.pose = toBt(b.lastPose.position, b.lastPose.rotation);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, &b.motion, &w.placeholder);
     b.body = std::make_unique<btRigidBody>(info);

@@ -2,6 +2,8 @@
 // the world as an object of its own.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -50,15 +52,38 @@ std::unique_ptr<btCollisionShape> Physics::Impl::makeBox(glm::vec3 half) {
 
 std::unique_ptr<btCollisionShape> Physics::Impl::buildMesh(ColliderEntry& e, bool forceConvex) {
     const auto* mc = static_cast<const MeshCollider*>(e.collider);
-    std::vector<glm::vec3> vertices = mc->vertices();
-    std::vector<unsigned> indices = mc->indices();
-    if (vertices.empty() && meshSource && meshSource(mc->gameObject(), vertices, indices) &&
-        !vertices.empty()) {
-        std::erase_if(indices, [&](unsigned i) { return i >= vertices.size(); });
-        indices.resize(indices.size() / 3 * 3);
+    std::span<const glm::vec3> vertices = mc->vertices();
+    std::span<const std::uint32_t> indices = mc->indices();
+    std::span<const glm::vec2> uvs = mc->uvs();
+    std::optional<SourceMesh> source;
+    e.sourced = false;
+    e.sourceOwner.reset();
+    if (vertices.empty() && meshSource) {
+        source = meshSource(mc->gameObject());
+        if (source && !source->vertices.empty()) {
+            vertices = source->vertices;
+            indices = source->indices;
+            uvs = source->uvs;
+            e.sourced = true;
+            e.sourceOwner = source->owner;
+            e.sourceRevision = source->revision;
+        }
+    }
+    // Kept whole triangles only: an index past the vertices would read outside them, and a
+    // ray hit names its triangle by the source's numbering.
+    e.meshVertices.assign(vertices.begin(), vertices.end());
+    e.meshUvs.clear();
+    if (uvs.size() == vertices.size()) e.meshUvs.assign(uvs.begin(), uvs.end());
+    e.meshIndices.clear();
+    e.meshTriangles.clear();
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+        e.meshIndices.insert(e.meshIndices.end(), {a, b, c});
+        e.meshTriangles.push_back(static_cast<int>(i / 3));
     }
     if (vertices.empty()) return makeBox(e.scale * 0.5f);
-    const bool convex = e.desc.convex || forceConvex || indices.size() < 3;
+    const bool convex = e.desc.convex || forceConvex || e.meshIndices.empty();
     if (convex) {
         auto hull = std::make_unique<btConvexHullShape>();
         for (const glm::vec3& v : vertices) hull->addPoint(toBt(v * e.scale), false);
@@ -67,10 +92,11 @@ std::unique_ptr<btCollisionShape> Physics::Impl::buildMesh(ColliderEntry& e, boo
         return hull;
     }
     e.mesh = std::make_unique<btTriangleMesh>();
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-        e.mesh->addTriangle(toBt(vertices[indices[i]] * e.scale),
-                            toBt(vertices[indices[i + 1]] * e.scale),
-                            toBt(vertices[indices[i + 2]] * e.scale));
+    const auto& kept = e.meshIndices;
+    for (std::size_t i = 0; i + 2 < kept.size(); i += 3) {
+        e.mesh->addTriangle(toBt(vertices[kept[i]] * e.scale),
+                            toBt(vertices[kept[i + 1]] * e.scale),
+                            toBt(vertices[kept[i + 2]] * e.scale));
     }
     return std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), true);
 }
@@ -112,8 +138,10 @@ void Physics::Impl::place(ColliderEntry& e) {
         group = home ? kMovingTrigger : kStaticTrigger;
     }
     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-    e.lastPose = worldPose(c, e.desc.center);
-    e.hasPose = true;
+    const Pose pose = worldPose(c, e.desc.center);
+    // A collider that starts at a broken pose waits at the origin until its pose is good.
+    e.lastPose = acceptPose(c, pose, e.badPose) ? pose : Pose{};
+    e.hasPose = !e.badPose;
     object->setWorldTransform(toBt(e.lastPose.position, e.lastPose.rotation));
     world.addCollisionObject(object.get(), group, maskOf(group));
     e.object = std::move(object);
@@ -136,8 +164,32 @@ void Physics::Impl::unplace(ColliderEntry& e) {
 
 bool Physics::Impl::outOfDate(const ColliderEntry& e) const {
     const Collider& c = *e.collider;
-    return c.isTrigger() != e.trigger || !(c.shapeDesc() == e.desc) ||
-           absScale(c.transform().lossyScale()) != e.scale;
+    if (c.isTrigger() != e.trigger || !(c.shapeDesc() == e.desc) ||
+        absScale(c.transform().lossyScale()) != e.scale) {
+        return true;
+    }
+    if (e.desc.kind != ShapeDesc::Kind::Mesh || !meshSource) return false;
+    if (static_cast<const MeshCollider&>(c).hasMesh()) return false;
+    // A mesh from the source: another mesh, or the same one at another revision (its
+    // triangles or vertices changed in play), builds the shape again.
+    const std::optional<SourceMesh> source = meshSource(c.gameObject());
+    const bool has = source && !source->vertices.empty();
+    if (has != e.sourced) return true;
+    return has && (e.sourceOwner.lock() != source->owner || e.sourceRevision != source->revision);
+}
+
+bool Physics::Impl::acceptPose(const Component& c, const Pose& p, bool& bad) {
+    if (p.finite()) {
+        bad = false;
+        return true;
+    }
+    if (!bad) {
+        c.runtime().log().error(c.type().name + " on \"" + c.gameObject().name() +
+                                "\": its transform is not finite; the physics world keeps it "
+                                "where it last was");
+    }
+    bad = true;
+    return false;
 }
 
 }  // namespace eng

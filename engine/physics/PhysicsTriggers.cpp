@@ -79,8 +79,8 @@ std::vector<physics::Pair> Physics::Impl::touchingPairs() const {
             const btManifoldPoint& pt = manifold->getContactPoint(i);
             // Points within the breaking distance stay in a manifold while apart.
             if (pt.getDistance() > 0.0f) continue;
-            Collider* c0 = colliderOf(o0, pt.m_index0, pt.getPositionWorldOnA());
-            Collider* c1 = colliderOf(o1, pt.m_index1, pt.getPositionWorldOnB());
+            Collider* c0 = colliderOf(o0, pt.m_index0, pt.m_partId0, pt.getPositionWorldOnA());
+            Collider* c1 = colliderOf(o1, pt.m_index1, pt.m_partId1, pt.getPositionWorldOnB());
             if (!c0 || !c1 || c0 == c1) continue;
             if (ownerOf(*c0) == ownerOf(*c1)) continue;
             const ColliderEntry* e0 = entryOf(*c0);

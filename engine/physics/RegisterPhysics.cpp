@@ -4,6 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/EnumField.h"  // accessorField
 
 namespace eng {
 
@@ -18,15 +19,20 @@ void registerPhysics(TypeRegistry& types) {
         .field("height", &CapsuleCollider::height_)
         .field("direction", &CapsuleCollider::direction_);
     types.add<MeshCollider, Collider>("MeshCollider").field("convex", &MeshCollider::convex_);
-    types.add<Rigidbody, Component>("Rigidbody")
-        .field("mass", &Rigidbody::mass_)
+    auto body = types.add<Rigidbody, Component>("Rigidbody");
+    body.field("mass", &Rigidbody::mass_)
         .field("isKinematic", &Rigidbody::isKinematic_)
         .field("useGravity", &Rigidbody::useGravity_)
         .field("drag", &Rigidbody::drag_)
         .field("angularDrag", &Rigidbody::angularDrag_)
-        .field("constraints", &Rigidbody::constraints_)
-        .field("velocity", &Rigidbody::velocity_)
-        .field("angularVelocity", &Rigidbody::angularVelocity_);
+        .field("constraints", &Rigidbody::constraints_);
+    // Velocities live in the world while the body is in one: dumps and copies read them there.
+    render::accessorField<Rigidbody, glm::vec3>(
+        body, "velocity", [](const Rigidbody& r) { return r.velocity(); },
+        [](Rigidbody& r, const glm::vec3& v) { r.setVelocity(v); });
+    render::accessorField<Rigidbody, glm::vec3>(
+        body, "angularVelocity", [](const Rigidbody& r) { return r.angularVelocity(); },
+        [](Rigidbody& r, const glm::vec3& v) { r.setAngularVelocity(v); });
     types.add<WheelCollider, Component>("WheelCollider")
         .field("center", &WheelCollider::center)
         .field("radius", &WheelCollider::radius)

@@ -8,6 +8,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -70,11 +71,19 @@ inline glm::vec3 absScale(const glm::vec3& s) {
     return glm::max(glm::abs(s), glm::vec3(1e-6f));
 }
 
+inline bool isFinite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool isFinite(const glm::quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 // A pose pushed into the world, to skip objects whose transform did not move.
 struct Pose {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     friend bool operator==(const Pose&, const Pose&) = default;
+    bool finite() const { return isFinite(position) && isFinite(rotation); }
 };
 
 // Kinematic bodies are moved through their motion state, which lets Bullet derive the
@@ -101,6 +110,18 @@ struct ColliderEntry {
     Pose lastPose;
     Pose childPose;  // pose in the body's frame, when part of one
     bool hasPose = false;
+    bool badPose = false;  // its transform is not finite (said once, until it is again)
+    // Mesh colliders: the triangles the shape was built from (local, unscaled), for the
+    // triangle and texture coordinate of a ray hit; kept triangle i is the source's
+    // meshTriangles[i] (a triangle with an index out of range is dropped).
+    std::vector<glm::vec3> meshVertices;
+    std::vector<std::uint32_t> meshIndices;
+    std::vector<glm::vec2> meshUvs;
+    std::vector<int> meshTriangles;
+    // A mesh from the world's mesh source: whose, and at which revision, when built.
+    bool sourced = false;
+    std::weak_ptr<const void> sourceOwner;
+    std::uint64_t sourceRevision = 0;
 };
 
 struct WheelEntry {
@@ -116,6 +137,7 @@ struct BodyEntry {
     PoseState motion;
     std::unique_ptr<btRigidBody> body;
     Pose lastPose;  // what the transform read after the last write-back
+    bool badPose = false;
     bool usesCompound = false;
     bool solid = false;
     bool kinematic = false;
@@ -129,7 +151,8 @@ struct BodyEntry {
 struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
     using ClosestRayResultCallback::ClosestRayResultCallback;
     const btCollisionObject* ignore = nullptr;
-    int part = -1;
+    int part = -1;       // a triangle of a mesh, or a child of a compound (see shapePart)
+    int shapePart = -1;  // -1 when `part` is a compound's child, else the mesh part hit
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override;
 };
@@ -174,6 +197,7 @@ struct Physics::Impl {
     std::uint64_t nextSerial = 1;
     MeshSource meshSource;
     float lastDt = 0.02f;
+    Runtime* runtime = nullptr;  // of the components registered, for errors that have no owner
 
     Impl() { world.setGravity(btVector3(0.0f, -9.81f, 0.0f)); }
 
@@ -196,8 +220,12 @@ struct Physics::Impl {
     // Puts the collider where it belongs now: in a body, or as an object of its own.
     void place(ColliderEntry& e);
     void unplace(ColliderEntry& e);
-    // Collider settings or scale that changed since the shape was built (reflection writes too).
+    // Collider settings, scale or source mesh that changed since the shape was built
+    // (reflection writes too).
     bool outOfDate(const ColliderEntry& e) const;
+    // False, with an error line the first time, when a transform's pose is not finite: the
+    // world keeps the last good one rather than poison Bullet's bounds.
+    static bool acceptPose(const Component& c, const Pose& p, bool& bad);
 
     // ---- bodies (PhysicsBodies.cpp) ----
     Pose childPoseIn(const BodyEntry& b, const ColliderEntry& e) const;
@@ -228,8 +256,11 @@ struct Physics::Impl {
     std::vector<Pair> dropPairs(const Collider& c);
 
     // ---- ray casts (PhysicsRays.cpp) ----
-    Collider* colliderOf(const btCollisionObject* object, int part, const btVector3& point) const;
+    Collider* colliderOf(const btCollisionObject* object, int part, int shapePart,
+                         const btVector3& point) const;
     float rayLength(const Ray& ray, float maxDistance) const;
+    // Fills the triangle, corner weights and texture coordinate of a hit on a mesh collider.
+    void describeMeshHit(RaycastHit& hit, int part, int shapePart) const;
 };
 
 }  // namespace eng
