@@ -191,12 +191,15 @@ void Transform::recomputeFrame() const {
         parent_->refreshFrame();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
-        evenScales_ = parent_->evenScales_ && even;
+        evenAbove_ = parent_->evenAbove_ && parent_->evenSelf_;
     } else {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
-        evenScales_ = even;
+        evenAbove_ = true;
     }
+    evenSelf_ = even;
+    // Kept for the quick local offsets of children: a multiply is cheaper than a divide.
+    inverseScale_ = 1.0f / worldScale_;
     dirty_ = static_cast<std::uint8_t>(dirty_ & ~kFrameDirty);
 }
 
@@ -204,12 +207,9 @@ bool Transform::parentIsRotationAndScale() const {
     // Scales that are even on every axis commute with rotations, so a parent whose own
     // parents all scale evenly has a world linear part of exactly rotation times lossy scale
     // (its own scale may be uneven). A zero scale has no inverse either way.
-    const Transform* grand = parent_->parent_;
-    if (grand) {
-        grand->refreshFrame();
-        if (!grand->evenScales_) return false;
-    }
-    const glm::vec3 s = parent_->lossyScale();
+    parent_->refreshFrame();
+    if (!parent_->evenAbove_) return false;
+    const glm::vec3& s = parent_->worldScale_;
     return s.x != 0.0f && s.y != 0.0f && s.z != 0.0f;
 }
 
@@ -226,8 +226,8 @@ void Transform::setPosition(const glm::vec3& world) {
     if (!parent_) {
         localPosition_ = world;
     } else if (parentIsRotationAndScale()) {
-        localPosition_ = (glm::inverse(parent_->rotation()) * (world - parent_->position())) /
-                         parent_->lossyScale();
+        localPosition_ = (glm::inverse(parent_->rotation()) * (world - parent_->position())) *
+                         parent_->inverseScale_;
     } else {
         localPosition_ = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f));
     }
@@ -258,7 +258,7 @@ void Transform::translate(const glm::vec3& delta, Space space) {
     } else if (parentIsRotationAndScale()) {
         const glm::vec3 inParent = space == Space::Self ? localRotation_ * delta
                                                         : glm::inverse(parent_->rotation()) * delta;
-        localPosition_ += inParent / parent_->lossyScale();
+        localPosition_ += inParent * parent_->inverseScale_;
     } else {
         const glm::vec3 worldDelta = space == Space::Self ? transformDirection(delta) : delta;
         setPosition(position() + worldDelta);

@@ -130,16 +130,18 @@ class Transform final : public Component {
     /// offset maps into local space without a matrix inverse.
     bool parentIsRotationAndScale() const;
 
+    // What a move reads and writes, first and together; the matrices after.
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    mutable std::uint8_t dirty_ = kMatrixDirty | kFrameDirty | kInverseDirty;
+    mutable bool evenSelf_ = true;   ///< the local scale is the same on all axes
+    mutable bool evenAbove_ = true;  ///< so is every ancestor's
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-
-    mutable std::uint8_t dirty_ = kMatrixDirty | kFrameDirty | kInverseDirty;
-    mutable bool evenScales_ = true;  ///< this and every ancestor scale evenly on all axes
+    mutable glm::vec3 inverseScale_{1.0f};  ///< 1 / the lossy scale, where it is not 0
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
+    std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 inverse_{1.0f};
 };

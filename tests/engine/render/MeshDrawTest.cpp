@@ -37,9 +37,9 @@ class MeshDraw : public ::testing::Test {
         mesh->recalculateNormals();
         return mesh;
     }
-    static std::shared_ptr<eng::Material> material(const char* name, eng::Color color) {
+    static std::shared_ptr<eng::Material> material(std::string name, eng::Color color) {
         auto m = std::make_shared<eng::Material>();
-        m->name = name;
+        m->name = std::move(name);
         m->setColor(color);
         return m;
     }
