@@ -47,8 +47,9 @@ struct Stage {
 
 void BM_DrawListOf1000Renderers(benchmark::State& state) {
     Stage s;
+    eng::DrawList list;  // kept across frames, as the desktop renderer keeps its own
     for (auto _ : state) {
-        eng::DrawList list = eng::DrawList::build(s.runtime, {0, 0, 0});
+        list.rebuild(s.runtime, {0, 0, 0});
         benchmark::DoNotOptimize(list.opaque.data());
     }
     state.SetItemsProcessed(state.iterations() * kPieces);

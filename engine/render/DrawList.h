@@ -42,6 +42,8 @@ struct DrawList {
 
     /// The frame's list of every enabled renderer of `runtime`, seen from `eye` (world).
     static DrawList build(const Runtime& runtime, const glm::vec3& eye);
+    /// The same into this list, keeping its storage (a front end keeps one across frames).
+    void rebuild(const Runtime& runtime, const glm::vec3& eye);
 };
 
 }  // namespace eng

@@ -97,7 +97,7 @@ Bounds Renderer::bounds() const {
 }
 
 void Renderer::appendDraws(DrawList& list, const glm::vec3& eye) const {
-    const std::shared_ptr<Mesh> mesh = drawnMesh();
+    std::shared_ptr<Mesh> mesh = drawnMesh();
     if (!mesh || mesh->triangles().empty() || mesh->vertexCount() == 0) return;
     const glm::mat4& model = transform().localToWorldMatrix();
     const float distance =
@@ -128,7 +128,11 @@ void Renderer::appendDraws(DrawList& list, const glm::vec3& eye) const {
 }
 
 std::shared_ptr<Mesh> MeshRenderer::drawnMesh() const {
-    const auto* filter = gameObject().getComponent<MeshFilter>();
+    MeshFilter* filter = filter_.get();
+    if (!filter) {
+        filter = gameObject().getComponent<MeshFilter>();
+        filter_ = filter;
+    }
     return filter ? filter->sharedMesh : nullptr;
 }
 

@@ -76,6 +76,9 @@ class Renderer : public Component {
 class MeshRenderer : public Renderer {
   public:
     std::shared_ptr<Mesh> drawnMesh() const override;
+
+  private:
+    mutable Ref<MeshFilter> filter_;  ///< found once: the draw list asks every frame
 };
 
 /// Draws its own mesh with blend-shape weights applied.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "engine/render/DrawList.h"
 #include "engine/ui/UIRect.h"
 #include "player/platform/sdl/Gl.h"
 #include "player/platform/sdl/TextCache.h"
@@ -116,6 +117,7 @@ class GlRenderer {
     std::map<std::string, std::weak_ptr<eng::Texture>, std::less<>> texturePaths_;
     std::vector<std::string> missingTextures_;  ///< logged once each
     std::vector<float> vertexScratch_;          ///< interleaved vertices on their way to a buffer
+    eng::DrawList drawList_;                    ///< rebuilt every frame in the same storage
     std::unique_ptr<TextCache> texts_;
     glm::vec2 virtual_{1080.0f, 1920.0f};
     float scale_ = 1.0f;  ///< output pixels per virtual pixel

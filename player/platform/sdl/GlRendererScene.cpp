@@ -56,7 +56,8 @@ void GlRenderer::drawMeshes(eng::Runtime& runtime, const glm::mat4& view, const 
     const glm::vec3 sky = glm::mix(glm::vec3(1.0f), bg, 0.35f);
     const glm::vec3 ground = glm::mix(glm::vec3(0.55f, 0.5f, 0.5f), bg, 0.3f) * 0.8f;
 
-    const eng::DrawList list = eng::DrawList::build(runtime, eye);
+    drawList_.rebuild(runtime, eye);
+    const eng::DrawList& list = drawList_;
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
@@ -107,6 +108,9 @@ void GlRenderer::drawMeshes(eng::Runtime& runtime, const glm::mat4& view, const 
     gl::DepthMask(GL_TRUE);
     gl::DepthFunc(GL_LESS);
     gl::FrontFace(GL_CW);
+    // The storage stays for the next frame; the meshes and pointers of this one do not.
+    drawList_.opaque.clear();
+    drawList_.blended.clear();
 }
 
 void GlRenderer::drawParticles(eng::Runtime& runtime, const glm::mat4& viewProj,
