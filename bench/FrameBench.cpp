@@ -1,5 +1,7 @@
 // What one frame costs with a scene's worth of small scripts: 10,000 objects side by side, and
-// the same number nested in chains 10 deep, where every move pays for the walk up the parents.
+// the same number nested in chains 10 deep. World values are cached in the transforms, so a
+// nested move should cost about what a flat one does; the "drawn" cases also read every world
+// matrix after the moves, as the renderer does once a frame.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Runtime.h"
@@ -17,6 +19,11 @@ struct Drifter : eng::Script {
     void update() override { transform().translate({0, 0, speed * time().deltaTime}); }
 };
 
+/// Drifts, and reads its world matrix late in the frame as a renderer would.
+struct DrawnDrifter : Drifter {
+    void lateUpdate() override { benchmark::DoNotOptimize(transform().localToWorldMatrix()); }
+};
+
 /// Does nothing: what is left is the engine's own walk over the scripts.
 struct Idler : eng::Script {
     void update() override {}
@@ -27,6 +34,7 @@ void frame(benchmark::State& state, int depth) {
     eng::TypeRegistry types;
     types.add<Drifter, eng::Script>("Drifter");
     types.add<Idler, eng::Script>("Idler");
+    types.add<DrawnDrifter, eng::Script>("DrawnDrifter");
     eng::Runtime runtime(types);
     for (int chain = 0; chain < kObjects / depth; ++chain) {
         eng::Transform* parent = nullptr;
@@ -50,6 +58,12 @@ void BM_FrameFlat(benchmark::State& state) {
 void BM_FrameNested10(benchmark::State& state) {
     frame<Drifter>(state, 10);
 }
+void BM_FrameFlatDrawn(benchmark::State& state) {
+    frame<DrawnDrifter>(state, 1);
+}
+void BM_FrameNested10Drawn(benchmark::State& state) {
+    frame<DrawnDrifter>(state, 10);
+}
 void BM_FrameFlatEmptyUpdate(benchmark::State& state) {
     frame<Idler>(state, 1);
 }
@@ -58,4 +72,6 @@ void BM_FrameFlatEmptyUpdate(benchmark::State& state) {
 
 BENCHMARK(BM_FrameFlat)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameNested10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameFlatDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameNested10Drawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameFlatEmptyUpdate)->Unit(benchmark::kMicrosecond);

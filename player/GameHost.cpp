@@ -2,9 +2,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/objects/RenderMeshSource.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/Renderer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UI.h"
 #include "player/Registration.h"
@@ -23,14 +22,7 @@ GameHost::GameHost(eng::TypeRegistry& types, const std::filesystem::path& assets
     runtime_->setSceneProvider(&provider_);
     runtime_->resources().setProvider(&provider_);
     // Mesh colliders without a mesh of their own take the one the object draws.
-    physics_->setMeshSource([](const eng::GameObject& object, std::vector<glm::vec3>& vertices,
-                               std::vector<unsigned>& indices) {
-        const auto* filter = object.getComponent<eng::MeshFilter>();
-        if (!filter || !filter->mesh) return false;
-        vertices = filter->mesh->vertices();
-        indices.assign(filter->mesh->triangles().begin(), filter->mesh->triangles().end());
-        return !indices.empty();
-    });
+    physics_->setMeshSource(eng::renderMeshSource());
     ui_ = std::make_unique<eng::UI>(*runtime_);
     tweens_ = std::make_unique<eng::Tweens>(*runtime_);
     audio_ = std::make_unique<eng::Audio>(*runtime_, *audioOutput);

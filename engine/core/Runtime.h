@@ -20,6 +20,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RuntimeExtension.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -82,6 +83,12 @@ class Runtime {
             if (auto* typed = dynamic_cast<M*>(m)) return typed;
         }
         return nullptr;
+    }
+    /// This runtime's state of type T (a RuntimeExtension), made on first use and freed after
+    /// the objects. Const: the lists and caches kept there are not the runtime's own state.
+    template <class T>
+    T& extension() const {
+        return extensions_.get<T>();
     }
     /// Virtual screen size in pixels (1080 x 1920 unless the front end says otherwise).
     glm::vec2 screenSize() const { return screen_; }
@@ -254,6 +261,7 @@ class Runtime {
     Resources resources_;
     Random random_;
     std::vector<RuntimeModule*> modules_;
+    mutable detail::Extensions extensions_;  // before the objects: freed after them
     glm::vec2 screen_{1080.0f, 1920.0f};
     double fixedAccumulator_ = 0.0;
 

@@ -49,6 +49,20 @@ glm::vec3 quatToEuler(const glm::quat& q) {
             wrapDegrees(glm::degrees(z))};
 }
 
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
+    const float length = glm::length(forward);
+    if (!(length > 1e-6f) || !std::isfinite(length)) return {1.0f, 0.0f, 0.0f, 0.0f};
+    const glm::vec3 f = forward / length;
+    glm::vec3 u = glm::length(up) > 1e-6f ? glm::normalize(up) : glm::vec3(0, 1, 0);
+    if (glm::length(glm::cross(u, f)) < 1e-4f) {
+        // Looking along the up axis: any up across it will do; take the world axis least
+        // in line with the forward, so the answer does not jump for nearby directions.
+        u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, f.y > 0 ? -1.0f : 1.0f);
+    }
+    // glm::quatLookAtLH points +Z along the direction, as our left-handed frame wants.
+    return glm::normalize(glm::quatLookAtLH(f, u));
+}
+
 Transform* Transform::child(int i) const {
     if (i < 0 || i >= childCount()) return nullptr;
     return children_[static_cast<std::size_t>(i)];
@@ -133,47 +147,95 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         gameObject().scene_ = &scene;
         scene.roots_.push_back(&gameObject());
     }
+    markDirty(kMatrixDirty | kFrameDirty);
 
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
         const glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-        localScale_ =
-            worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-6f)) * glm::sign(parentScale);
+        setLocalScale(worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-6f)) *
+                      glm::sign(parentScale));
     }
     const bool parentActive = parent_ ? parent_->gameObject().activeInHierarchy() : true;
     runtime().refreshActive(gameObject(), parentActive);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+void Transform::markSubtree(std::uint8_t bits) {
+    // The inverse follows the matrix; it is never the reason to walk on.
+    dirty_ |= static_cast<std::uint8_t>(bits | ((bits & kMatrixDirty) ? kInverseDirty : 0));
+    for (Transform* c : children_) c->markDirty(bits);
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+void Transform::recomputeMatrix() const {
+    // T * R * S written out: the rotation's columns scaled, the position in the last column.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f),
+                          glm::vec4(r[1] * localScale_.y, 0.0f),
+                          glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
+    if (parent_) {
+        const glm::mat4& p = parent_->localToWorldMatrix();
+        // Both are affine: the bottom rows are (0, 0, 0, 1), so three columns of products do.
+        for (int c = 0; c < 4; ++c) {
+            world_[c] = p[0] * local[c].x + p[1] * local[c].y + p[2] * local[c].z;
+        }
+        world_[3] += p[3];
+    } else {
+        world_ = local;
+    }
+    dirty_ = static_cast<std::uint8_t>((dirty_ & ~kMatrixDirty) | kInverseDirty);
 }
 
-glm::vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->transformPoint(localPosition_);
+void Transform::recomputeFrame() const {
+    const bool even = localScale_.x == localScale_.y && localScale_.y == localScale_.z;
+    if (parent_) {
+        parent_->refreshFrame();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+        evenAbove_ = parent_->evenAbove_ && parent_->evenSelf_;
+    } else {
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+        evenAbove_ = true;
+    }
+    evenSelf_ = even;
+    // Kept for the quick local offsets of children: a multiply is cheaper than a divide.
+    inverseScale_ = 1.0f / worldScale_;
+    dirty_ = static_cast<std::uint8_t>(dirty_ & ~kFrameDirty);
 }
 
-glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+bool Transform::parentIsRotationAndScale() const {
+    // Scales that are even on every axis commute with rotations, so a parent whose own
+    // parents all scale evenly has a world linear part of exactly rotation times lossy scale
+    // (its own scale may be uneven). A zero scale has no inverse either way.
+    parent_->refreshFrame();
+    if (!parent_->evenAbove_) return false;
+    const glm::vec3& s = parent_->worldScale_;
+    return s.x != 0.0f && s.y != 0.0f && s.z != 0.0f;
 }
 
-glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    refreshMatrix();
+    if (dirty_ & kInverseDirty) {
+        inverse_ = glm::inverse(world_);
+        dirty_ = static_cast<std::uint8_t>(dirty_ & ~kInverseDirty);
+    }
+    return inverse_;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    if (!parent_) {
+        localPosition_ = world;
+    } else if (parentIsRotationAndScale()) {
+        localPosition_ = (glm::inverse(parent_->rotation()) * (world - parent_->position())) *
+                         parent_->inverseScale_;
+    } else {
+        localPosition_ = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f));
+    }
+    markDirty(kMatrixDirty);
 }
 
 void Transform::setRotation(const glm::quat& world) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
@@ -189,8 +251,20 @@ glm::vec3 Transform::inverseTransformDirection(const glm::vec3& world) const {
 }
 
 void Transform::translate(const glm::vec3& delta, Space space) {
-    const glm::vec3 worldDelta = space == Space::Self ? transformDirection(delta) : delta;
-    setPosition(position() + worldDelta);
+    // Most scripts drift every frame: under parents that only rotate and scale evenly the
+    // offset maps into local space directly, and no world matrix has to be rebuilt for it.
+    if (!parent_) {
+        localPosition_ += space == Space::Self ? localRotation_ * delta : delta;
+    } else if (parentIsRotationAndScale()) {
+        const glm::vec3 inParent = space == Space::Self ? localRotation_ * delta
+                                                        : glm::inverse(parent_->rotation()) * delta;
+        localPosition_ += inParent * parent_->inverseScale_;
+    } else {
+        const glm::vec3 worldDelta = space == Space::Self ? transformDirection(delta) : delta;
+        setPosition(position() + worldDelta);
+        return;
+    }
+    markDirty(kMatrixDirty);
 }
 
 void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
@@ -205,8 +279,7 @@ void Transform::rotate(const glm::vec3& eulerDegrees, Space space) {
 void Transform::lookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
     const glm::vec3 dir = worldPoint - position();
     if (glm::length(dir) < 1e-6f) return;
-    // glm::quatLookAtLH points +Z along the direction, as our left-handed frame wants.
-    setRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+    setRotation(lookRotation(dir, worldUp));
 }
 
 }  // namespace eng

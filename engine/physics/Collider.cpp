@@ -136,7 +136,8 @@ void MeshCollider::setConvex(bool convex) {
     shapeChanged();
 }
 
-void MeshCollider::setMesh(std::vector<glm::vec3> vertices, std::vector<unsigned> indices) {
+void MeshCollider::setMesh(std::vector<glm::vec3> vertices, std::vector<unsigned> indices,
+                           std::vector<glm::vec2> uvs) {
     // Indices past the vertices would read out of bounds inside the world; drop whole
     // triangles that have one rather than refuse the mesh.
     std::vector<unsigned> kept;
@@ -147,9 +148,11 @@ void MeshCollider::setMesh(std::vector<glm::vec3> vertices, std::vector<unsigned
             kept.insert(kept.end(), {indices[i], indices[i + 1], indices[i + 2]});
         }
     }
+    if (uvs.size() != vertices.size()) uvs.clear();
     vertices_ = std::move(vertices);
     indices_ = std::move(kept);
-    ++meshVersion_;
+    uvs_ = std::move(uvs);
+    ++meshRevision_;
     shapeChanged();
 }
 
@@ -158,7 +161,7 @@ ShapeDesc MeshCollider::shapeDesc() const {
     d.kind = ShapeDesc::Kind::Mesh;
     d.center = center();
     d.convex = convex_;
-    d.meshVersion = meshVersion_;
+    d.meshRevision = meshRevision_;
     return d;
 }
 

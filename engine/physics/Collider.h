@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -33,9 +34,9 @@ struct ShapeDesc {
     glm::vec3 size{1.0f};  ///< box size; for a mesh collider without a mesh, its fallback box
     float radius = 0.5f;
     float height = 2.0f;
-    int direction = 1;              ///< capsule axis: 0 X, 1 Y, 2 Z
-    bool convex = false;            ///< mesh: hull of the vertices instead of the triangles
-    std::uint64_t meshVersion = 0;  ///< mesh: bumped by every setMesh
+    int direction = 1;               ///< capsule axis: 0 X, 1 Y, 2 Z
+    bool convex = false;             ///< mesh: hull of the vertices instead of the triangles
+    std::uint64_t meshRevision = 0;  ///< mesh: bumped by every setMesh
     friend bool operator==(const ShapeDesc&, const ShapeDesc&) = default;
 };
 
@@ -114,17 +115,21 @@ class CapsuleCollider final : public Collider {
 };
 
 /// Triangles (or their convex hull) of a mesh. Without a mesh of its own it asks the world's
-/// mesh source (see Physics::setMeshSource), and failing that is a unit box in local space.
+/// mesh source (see Physics::setMeshSource) before every step, so a mesh changed in play is
+/// what rays hit next; failing that it is a unit box in local space.
 class MeshCollider final : public Collider {
   public:
     bool convex() const { return convex_; }
     /// A convex collider is the hull of the vertices; only convex ones may be dynamic.
     void setConvex(bool convex);
-    /// Local-space vertices and triangle indices (three per triangle); copied.
-    void setMesh(std::vector<glm::vec3> vertices, std::vector<unsigned> indices);
+    /// Local-space vertices, triangle indices (three per triangle; a triangle with an index
+    /// out of range is dropped) and optional uvs (one per vertex, else none); copied.
+    void setMesh(std::vector<glm::vec3> vertices, std::vector<unsigned> indices,
+                 std::vector<glm::vec2> uvs = {});
     bool hasMesh() const { return !vertices_.empty(); }
     const std::vector<glm::vec3>& vertices() const { return vertices_; }
     const std::vector<unsigned>& indices() const { return indices_; }
+    const std::vector<glm::vec2>& uvs() const { return uvs_; }
     ShapeDesc shapeDesc() const override;
 
   private:
@@ -132,7 +137,8 @@ class MeshCollider final : public Collider {
     bool convex_ = false;
     std::vector<glm::vec3> vertices_;
     std::vector<unsigned> indices_;
-    std::uint64_t meshVersion_ = 0;
+    std::vector<glm::vec2> uvs_;
+    std::uint64_t meshRevision_ = 0;
 };
 
 }  // namespace eng

@@ -3,12 +3,15 @@
 // are enabled; components join it in onEnable and leave in onDisable. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/Ray.h"
@@ -30,14 +33,31 @@ struct RaycastHit {
     glm::vec3 point{0.0f};               ///< world, metres
     glm::vec3 normal{0.0f, 1.0f, 0.0f};  ///< world, unit, the surface's outward normal
     float distance = 0.0f;               ///< metres along the ray from its origin
+    /// Mesh colliders: the triangle hit, an index into the mesh's triangles (three indices
+    /// each) as the collider got them; -1 on other shapes. A convex mesh collider gives the
+    /// triangle nearest the point on its hull.
+    int triangleIndex = -1;
+    /// Mesh colliders: weights of the triangle's three corners at the point (sum 1).
+    glm::vec3 barycentric{0.0f};
+    /// Mesh colliders with uvs: the texture coordinate at the point; else (0, 0).
+    glm::vec2 textureCoord{0.0f};
+};
+
+/// A mesh a collider takes from elsewhere (the render layer's meshes), read during the call.
+struct SourceMesh {
+    std::shared_ptr<const void> owner;  ///< what holds the data: a new owner is a new mesh
+    std::uint64_t revision = 0;         ///< moves on with every change of the data
+    std::span<const glm::vec3> vertices;
+    std::span<const std::uint32_t> indices;  ///< three per triangle
+    std::span<const glm::vec2> uvs;          ///< one per vertex, or none
 };
 
 class Physics final : public RuntimeModule {
   public:
-    /// Fills local-space vertices and indices of an object's mesh; false when it has none.
-    using MeshSource =
-        std::function<bool(const GameObject& object, std::vector<glm::vec3>& vertices,
-                           std::vector<unsigned>& indices)>;
+    /// The mesh of an object (local space), or nothing when it has none. Asked before every
+    /// step for each mesh collider without a mesh of its own: a new owner or revision rebuilds
+    /// the collider's shape.
+    using MeshSource = std::function<std::optional<SourceMesh>(const GameObject& object)>;
 
     Physics();
     /// Leaves the components registered with it empty-handed. Destroy it after the runtime it
@@ -47,14 +67,15 @@ class Physics final : public RuntimeModule {
     Physics& operator=(const Physics&) = delete;
 
     /// The nearest enabled, non-trigger collider along the ray within maxDistance metres.
-    /// Static and kinematic shapes are where the last step (or syncTransforms) put them.
+    /// Static and kinematic shapes are where the last step (or syncTransforms) put them. A ray
+    /// that is not finite hits nothing (with an error line).
     std::optional<RaycastHit> raycast(
         const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity()) const;
     /// Every such collider along the ray, nearest first, once each.
     std::vector<RaycastHit> raycastAll(
         const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity()) const;
 
-    /// Metres per second squared; (0, -9.81, 0) by default.
+    /// Metres per second squared; (0, -9.81, 0) by default. A non-finite one is refused.
     glm::vec3 gravity() const;
     void setGravity(const glm::vec3& gravity);
     /// Moves static colliders, triggers and kinematic bodies to their transforms now and picks

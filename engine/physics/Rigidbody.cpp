@@ -2,12 +2,34 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
 
 namespace eng {
+
+namespace {
+
+/// A NaN or an infinity handed to a body would spread to its pose, its transform and every
+/// body it touches, so it is refused here with a line naming the call.
+bool refused(const Rigidbody& rb, const char* call, std::initializer_list<float> values) {
+    for (float v : values) {
+        if (std::isfinite(v)) continue;
+        rb.runtime().log().error(std::string("Rigidbody on \"") + rb.gameObject().name() + "\": " +
+                                 call + " refuses a value that is not finite; nothing changed");
+        return true;
+    }
+    return false;
+}
+
+bool refused(const Rigidbody& rb, const char* call, const glm::vec3& v) {
+    return refused(rb, call, {v.x, v.y, v.z});
+}
+
+}  // namespace
 
 void Rigidbody::onEnable() {
     if (Physics* world = runtime().findModule<Physics>()) world->addBody(*this);
@@ -18,6 +40,7 @@ void Rigidbody::onDisable() {
 }
 
 void Rigidbody::setMass(float kg) {
+    if (refused(*this, "setMass", {kg})) return;
     mass_ = std::max(kg, 1e-4f);
     if (physics_) physics_->applyBodySettings(*this);
 }
@@ -33,11 +56,13 @@ void Rigidbody::setUseGravity(bool gravity) {
 }
 
 void Rigidbody::setDrag(float drag) {
+    if (refused(*this, "setDrag", {drag})) return;
     drag_ = std::clamp(drag, 0.0f, 1.0f);
     if (physics_) physics_->applyBodySettings(*this);
 }
 
 void Rigidbody::setAngularDrag(float drag) {
+    if (refused(*this, "setAngularDrag", {drag})) return;
     angularDrag_ = std::clamp(drag, 0.0f, 1.0f);
     if (physics_) physics_->applyBodySettings(*this);
 }
@@ -52,6 +77,7 @@ glm::vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::setVelocity(const glm::vec3& velocity) {
+    if (refused(*this, "setVelocity", velocity)) return;
     velocity_ = velocity;
     if (physics_) physics_->setBodyVelocity(*this, velocity, false);
 }
@@ -61,15 +87,18 @@ glm::vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(const glm::vec3& velocity) {
+    if (refused(*this, "setAngularVelocity", velocity)) return;
     angularVelocity_ = velocity;
     if (physics_) physics_->setBodyVelocity(*this, velocity, true);
 }
 
 void Rigidbody::addForce(const glm::vec3& force, ForceMode mode) {
+    if (refused(*this, "addForce", force)) return;
     if (physics_) physics_->addBodyForce(*this, force, mode, false);
 }
 
 void Rigidbody::addTorque(const glm::vec3& torque, ForceMode mode) {
+    if (refused(*this, "addTorque", torque)) return;
     if (physics_) physics_->addBodyForce(*this, torque, mode, true);
 }
 
@@ -78,6 +107,7 @@ glm::vec3 Rigidbody::position() const {
 }
 
 void Rigidbody::setPosition(const glm::vec3& world) {
+    if (refused(*this, "setPosition", world)) return;
     transform().setPosition(world);
 }
 
@@ -86,6 +116,7 @@ glm::quat Rigidbody::rotation() const {
 }
 
 void Rigidbody::setRotation(const glm::quat& world) {
+    if (refused(*this, "setRotation", {world.x, world.y, world.z, world.w})) return;
     transform().setRotation(world);
 }
 

@@ -33,6 +33,8 @@ enum RigidbodyConstraint : int {
     FreezeRotation = 112,
 };
 
+/// Every setter and force refuses values that are not finite (NaN, infinity) with an error
+/// line and changes nothing.
 class Rigidbody final : public Component {
   public:
     /// Kilograms, above 0.
@@ -52,7 +54,8 @@ class Rigidbody final : public Component {
     int constraints() const { return constraints_; }
     void setConstraints(int bits);
 
-    /// Metres per second, world space. Setting it wakes the body; kinematic bodies ignore it.
+    /// Metres per second, world space, read from the world while the body is in one (the
+    /// reflected field reads this too). Setting it wakes the body; kinematic bodies ignore it.
     glm::vec3 velocity() const;
     void setVelocity(const glm::vec3& velocity);
     /// Radians per second about world axes.

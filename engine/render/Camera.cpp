@@ -4,18 +4,37 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
 namespace eng {
 
 Camera* Camera::main(const Runtime& runtime) {
-    for (GameObject* object : runtime.findGameObjectsWithTag("MainCamera")) {
-        for (Camera* camera : object->getComponents<Camera>()) {
-            if (camera->isActiveAndEnabled()) return camera;
-        }
+    // Called for every screen ray and every frame drawn: the enabled list saves a walk of the
+    // tree, and only a scene with several tagged cameras pays for ordering them.
+    Camera* first = nullptr;
+    for (Camera* camera : EnabledList<Camera>::of(runtime).items()) {
+        if (!camera->gameObject().compareTag("MainCamera")) continue;
+        if (!first || comesBefore(*camera, *first)) first = camera;
     }
-    return nullptr;
+    return first;
+}
+
+void Camera::onEnable() {
+    EnabledList<Camera>::of(runtime()).add(*this);
+}
+
+void Camera::onDisable() {
+    EnabledList<Camera>::of(runtime()).remove(*this);
+}
+
+void Light::onEnable() {
+    EnabledList<Light>::of(runtime()).add(*this);
+}
+
+void Light::onDisable() {
+    EnabledList<Light>::of(runtime()).remove(*this);
 }
 
 float Camera::aspect() const {

@@ -40,6 +40,9 @@ class Camera : public Component {
     glm::vec3 worldToScreenPoint(const glm::vec3& world) const;
     /// The world point at pixel (x, y) and `z` units ahead of the camera.
     glm::vec3 screenToWorldPoint(const glm::vec3& screen) const;
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 /// A light for the renderer to shade with.
@@ -53,6 +56,9 @@ class Light : public Component {
     Color color{1.0f, 0.96f, 0.9f, 1.0f};
     float intensity = 1.0f;  ///< 0..8
     float range = 10.0f;     ///< point lights: units of reach
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace eng

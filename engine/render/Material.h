@@ -1,7 +1,9 @@
 // Material: how a surface looks (colour, optional texture, gloss). Shared between renderers as
 // an asset; a renderer's own copy (Renderer::material()) can change without touching others.
+// Every setter that changes a value bumps revision(), for caches built from a material.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,15 +22,38 @@ enum class ShaderHint { Slime, Plain, Unlit };
 
 class Material : public Asset {
   public:
-    Color color;                           ///< tint, channels 0..1; tweens fade it
-    std::string texture;                   ///< resource path of a Texture; empty for none
-    std::shared_ptr<Texture> mainTexture;  ///< set by code; wins over `texture`
-    float glossiness = 0.5f;               ///< 0..1, strength of the highlight
-    float smoothness = 0.5f;               ///< 0..1, tightness of the highlight
-    ShaderHint shader = ShaderHint::Slime;
+    /// Tint, channels 0..1; an alpha below 1 draws it see-through (tweens fade it).
+    const Color& color() const { return color_; }
+    void setColor(const Color& color);
+    /// Resource path of a Texture; empty for none.
+    const std::string& texturePath() const { return texturePath_; }
+    void setTexturePath(std::string path);
+    /// Set by code (a painted texture); wins over the path.
+    const std::shared_ptr<Texture>& mainTexture() const { return mainTexture_; }
+    void setMainTexture(std::shared_ptr<Texture> texture);
+    /// 0..1, strength of the highlight; kept in range.
+    float glossiness() const { return glossiness_; }
+    void setGlossiness(float g);
+    /// 0..1, tightness of the highlight; kept in range.
+    float smoothness() const { return smoothness_; }
+    void setSmoothness(float s);
+    ShaderHint shader() const { return shader_; }
+    void setShader(ShaderHint shader);
+
+    /// Bumped by every setter that changes a value (from 1).
+    std::uint64_t revision() const { return revision_; }
 
     /// A copy that may be changed alone, named "NAME (Instance)".
     std::shared_ptr<Material> clone() const;
+
+  private:
+    Color color_;
+    std::string texturePath_;
+    std::shared_ptr<Texture> mainTexture_;
+    float glossiness_ = 0.5f;
+    float smoothness_ = 0.5f;
+    ShaderHint shader_ = ShaderHint::Slime;
+    std::uint64_t revision_ = 1;
 };
 
 /// Reads {"type": "Material", "color", "texture", "glossiness", "smoothness", "shader"}.

@@ -40,18 +40,24 @@ void Mesh::setVertices(std::vector<glm::vec3> vertices) {
         normals_.clear();
         uvs_.clear();
         triangles_.clear();
+        subMeshes_.clear();
         blendShapes_.clear();
+        topologyChanged();
     }
     vertices_ = std::move(vertices);
-    recalculateBounds();
+    changed();
 }
 
 void Mesh::setNormals(std::vector<glm::vec3> normals) {
-    if (normals.size() == vertices_.size()) normals_ = std::move(normals);
+    if (normals.size() != vertices_.size()) return;
+    normals_ = std::move(normals);
+    changed();
 }
 
 void Mesh::setUvs(std::vector<glm::vec2> uvs) {
-    if (uvs.size() == vertices_.size()) uvs_ = std::move(uvs);
+    if (uvs.size() != vertices_.size()) return;
+    uvs_ = std::move(uvs);
+    changed();
 }
 
 bool Mesh::setTriangles(std::vector<std::uint32_t> triangles) {
@@ -60,24 +66,82 @@ bool Mesh::setTriangles(std::vector<std::uint32_t> triangles) {
         if (i >= vertices_.size()) return false;
     }
     triangles_ = std::move(triangles);
+    subMeshes_.clear();
+    topologyChanged();
     return true;
 }
 
 void Mesh::recalculateNormals() {
     normals_ = computeNormals(vertices_, triangles_);
+    changed();
 }
 
 void Mesh::recalculateBounds() {
+    measureBounds();
+}
+
+void Mesh::measureBounds() const {
     if (vertices_.empty()) {
         bounds_ = {};
-        return;
+    } else {
+        glm::vec3 lo = vertices_.front(), hi = vertices_.front();
+        for (const auto& v : vertices_) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
     }
-    glm::vec3 lo = vertices_.front(), hi = vertices_.front();
-    for (const auto& v : vertices_) {
-        lo = glm::min(lo, v);
-        hi = glm::max(hi, v);
+    boundsRevision_ = revision_;
+}
+
+const Bounds& Mesh::bounds() const {
+    if (boundsRevision_ != revision_) measureBounds();
+    return bounds_;
+}
+
+std::span<glm::vec3> Mesh::editVertices() {
+    changed();
+    return vertices_;
+}
+
+std::span<glm::vec3> Mesh::editNormals() {
+    changed();
+    return normals_;
+}
+
+std::span<glm::vec2> Mesh::editUvs() {
+    changed();
+    return uvs_;
+}
+
+int Mesh::subMeshCount() const {
+    return subMeshes_.empty() ? 1 : static_cast<int>(subMeshes_.size());
+}
+
+SubMesh Mesh::subMesh(int i) const {
+    if (subMeshes_.empty()) {
+        return i == 0 ? SubMesh{0, static_cast<std::uint32_t>(triangles_.size())} : SubMesh{};
     }
-    bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    if (i < 0 || i >= static_cast<int>(subMeshes_.size())) return {};
+    return subMeshes_[static_cast<std::size_t>(i)];
+}
+
+bool Mesh::setSubMeshes(std::vector<SubMesh> ranges) {
+    for (const SubMesh& r : ranges) {
+        const std::uint64_t end = std::uint64_t(r.indexStart) + r.indexCount;
+        if (r.indexStart % 3 != 0 || r.indexCount % 3 != 0 || end > triangles_.size()) {
+            return false;
+        }
+    }
+    subMeshes_ = std::move(ranges);
+    topologyChanged();
+    return true;
+}
+
+std::shared_ptr<Mesh> Mesh::clone() const {
+    auto copy = std::make_shared<Mesh>(*this);
+    copy->name = name + " (Instance)";
+    return copy;
 }
 
 int Mesh::blendShapeIndex(std::string_view name) const {
@@ -91,39 +155,58 @@ bool Mesh::addBlendShape(BlendShape shape) {
     if (shape.deltaVertices.size() != vertices_.size()) return false;
     if (!shape.deltaNormals.empty() && shape.deltaNormals.size() != vertices_.size()) return false;
     blendShapes_.push_back(std::move(shape));
+    changed();
     return true;
 }
 
+void Mesh::clearBlendShapes() {
+    if (blendShapes_.empty()) return;
+    blendShapes_.clear();
+    changed();
+}
+
 std::vector<glm::vec3> Mesh::bakeVertices(std::span<const float> weights) const {
-    std::vector<glm::vec3> out = vertices_;
+    std::vector<glm::vec3> out(vertices_.size());
+    bakeVertices(weights, out);
+    return out;
+}
+
+void Mesh::bakeVertices(std::span<const float> weights, std::span<glm::vec3> out) const {
+    const std::size_t count = std::min(out.size(), vertices_.size());
+    std::copy_n(vertices_.begin(), count, out.begin());
     const std::size_t n = std::min(weights.size(), blendShapes_.size());
     for (std::size_t s = 0; s < n; ++s) {
         const float k = weights[s] / 100.0f;
         if (k == 0.0f) continue;
         const auto& d = blendShapes_[s].deltaVertices;
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] += d[i] * k;
+        for (std::size_t i = 0; i < count; ++i) out[i] += d[i] * k;
     }
-    return out;
 }
 
 std::vector<glm::vec3> Mesh::bakeNormals(std::span<const float> weights) const {
-    std::vector<glm::vec3> out = normals_;
+    std::vector<glm::vec3> out(normals_.size());
+    bakeNormals(weights, out);
+    return out;
+}
+
+void Mesh::bakeNormals(std::span<const float> weights, std::span<glm::vec3> out) const {
+    const std::size_t count = std::min(out.size(), normals_.size());
+    std::copy_n(normals_.begin(), count, out.begin());
     const std::size_t n = std::min(weights.size(), blendShapes_.size());
-    bool changed = false;
+    bool moved = false;
     for (std::size_t s = 0; s < n; ++s) {
         const float k = weights[s] / 100.0f;
         const auto& d = blendShapes_[s].deltaNormals;
-        if (k == 0.0f || d.size() != out.size()) continue;
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] += d[i] * k;
-        changed = true;
+        if (k == 0.0f || d.size() != normals_.size()) continue;
+        for (std::size_t i = 0; i < count; ++i) out[i] += d[i] * k;
+        moved = true;
     }
-    if (changed) {
-        for (auto& v : out) {
-            const float len = glm::length(v);
-            if (len > 1e-12f) v /= len;
+    if (moved) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const float len = glm::length(out[i]);
+            if (len > 1e-12f) out[i] /= len;
         }
     }
-    return out;
 }
 
 }  // namespace eng

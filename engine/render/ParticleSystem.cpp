@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
@@ -27,10 +28,12 @@ void ParticleSystem::clear() {
 }
 
 void ParticleSystem::onEnable() {
+    EnabledList<ParticleSystem>::of(runtime()).add(*this);
     if (playOnAwake) play();
 }
 
 void ParticleSystem::onDisable() {
+    EnabledList<ParticleSystem>::of(runtime()).remove(*this);
     clear();
 }
 

@@ -16,14 +16,14 @@ void registerRender(TypeRegistry& registry) {
     registry.addAsset<Texture>("Texture");
     registry.addAsset<Sprite, Texture>("Sprite");
 
-    registry.add<MeshFilter, Component>("MeshFilter").field("mesh", &MeshFilter::mesh);
+    registry.add<MeshFilter, Component>("MeshFilter").field("mesh", &MeshFilter::sharedMesh);
 
     auto renderer = registry.add<Renderer, Component>("Renderer");
     renderer.field("sharedMaterials", &Renderer::sharedMaterials);
     // What the renderer draws now (its own copies included), for dumps and expectations.
     renderer.readOnly("materialColors", [](const Renderer& r) {
         std::vector<Color> colors;
-        for (const auto& m : r.sharedMaterials) colors.push_back(m ? m->color : Color{0, 0, 0, 0});
+        for (const auto& m : r.sharedMaterials) colors.push_back(m ? m->color() : Color{0, 0, 0, 0});
         return colors;
     });
     registry.add<MeshRenderer, Renderer>("MeshRenderer");

@@ -1,6 +1,7 @@
 // Renderers: what a front end draws. A renderer holds a list of shared materials; asking for
 // its own material makes an instance copy once, so a colour change on one slime leaves the
-// others (and the shared asset) alone.
+// others (and the shared asset) alone. Meshes work the same way: a MeshFilter or a skinned
+// renderer hands out its own copy of a shared mesh on the first ask, for writes in place.
 #pragma once
 
 #include <memory>
@@ -13,15 +14,30 @@
 
 namespace eng {
 
+struct DrawList;
+
 /// Holds the mesh a MeshRenderer draws (and a mesh collider may take).
 class MeshFilter : public Component {
   public:
-    std::shared_ptr<Mesh> mesh;  ///< shared; change a copy if only this object should change
+    /// The mesh drawn; may be shared with other objects, or this filter's own copy.
+    std::shared_ptr<Mesh> sharedMesh;
+
+    /// This object's own copy of the mesh, made on the first call and put in sharedMesh, so
+    /// writes to it reach no other object; later calls return the same copy. Null (with an
+    /// error line) when there is no mesh.
+    std::shared_ptr<Mesh> mesh();
+    /// True once sharedMesh holds a copy made by this filter.
+    bool hasOwnMesh() const { return sharedMesh && own_.lock() == sharedMesh; }
+
+  private:
+    std::weak_ptr<Mesh> own_;
 };
 
 class Renderer : public Component {
   public:
-    /// The materials drawn, one per sub-mesh; may hold this renderer's own instances.
+    /// Slot i draws sub-mesh i of the mesh; slots beyond the sub-meshes draw the whole mesh
+    /// again as blended layers over it (paint, a glaze that fades with its alpha). May hold
+    /// this renderer's own instances.
     std::vector<std::shared_ptr<Material>> sharedMaterials;
 
     /// The first material, or null.
@@ -36,11 +52,17 @@ class Renderer : public Component {
     /// True once slot `i` holds a copy made by this renderer.
     bool hasOwnInstance(std::size_t i) const;
 
-    /// World-space bounds of what is drawn (the mesh bounds through the transform); empty
-    /// bounds at the object's position when there is no mesh.
+    /// World-space bounds of what is drawn (the drawn mesh's bounds through the transform);
+    /// empty bounds at the object's position when there is no mesh.
     Bounds bounds() const;
-    /// The mesh drawn: the MeshFilter's, or the skinned renderer's own.
+    /// The mesh drawn now: the MeshFilter's, or the skinned renderer's with its weights baked.
     virtual std::shared_ptr<Mesh> drawnMesh() const = 0;
+    /// Adds this renderer's draws, seen from `eye` (world), to `list`: one per sub-mesh that
+    /// has a material, then one per layer slot over the whole mesh. Nothing without a mesh.
+    void appendDraws(DrawList& list, const glm::vec3& eye) const;
+
+    void onEnable() override;
+    void onDisable() override;
 
   protected:
     Renderer() = default;
@@ -54,6 +76,9 @@ class Renderer : public Component {
 class MeshRenderer : public Renderer {
   public:
     std::shared_ptr<Mesh> drawnMesh() const override;
+
+  private:
+    mutable Ref<MeshFilter> filter_;  ///< found once: the draw list asks every frame
 };
 
 /// Draws its own mesh with blend-shape weights applied.
@@ -72,8 +97,23 @@ class SkinnedMeshRenderer : public Renderer {
     void bakeMesh(Mesh& out) const;
     /// Just the deformed positions (local space).
     std::vector<glm::vec3> bakedVertices() const;
+    /// This object's own copy of sharedMesh, as MeshFilter::mesh() makes it.
+    std::shared_ptr<Mesh> mesh();
+    bool hasOwnMesh() const { return sharedMesh && own_.lock() == sharedMesh; }
 
-    std::shared_ptr<Mesh> drawnMesh() const override { return sharedMesh; }
+    /// The shared mesh while every weight is 0; otherwise a baked copy, baked again only when
+    /// a weight or the mesh (its revision) changed since, in place when the shape allows.
+    std::shared_ptr<Mesh> drawnMesh() const override;
+
+  private:
+    std::weak_ptr<Mesh> own_;
+    // The bake cache: what the baked copy was made from.
+    mutable std::shared_ptr<Mesh> baked_;
+    mutable std::weak_ptr<const Mesh> bakedFrom_;
+    mutable std::uint64_t bakedRevision_ = 0;   ///< the source's revision
+    mutable std::uint64_t sourceTopology_ = 0;  ///< the source's triangles at the last full bake
+    mutable std::uint64_t bakedTopology_ = 0;   ///< the copy's, so a write to it is noticed
+    mutable std::vector<float> bakedWeights_;
 };
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ class Texture : public Asset {
     /// Pixel (x, y), origin bottom-left; out-of-range reads give transparent black.
     Color pixel(int x, int y) const;
     void setPixel(int x, int y, Color c);
+    /// The pixels to write into in place (a brush stroke), laid out as pixels(); the revision
+    /// bumps at the call, so write before the frame draws.
+    std::span<std::uint8_t> editPixels() {
+        ++revision_;
+        return pixels_;
+    }
     /// Bumped by every write, so a renderer knows when to upload again.
     std::uint64_t revision() const { return revision_; }
 

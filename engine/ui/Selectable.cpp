@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
@@ -55,6 +56,23 @@ Rect Dropdown::optionRect(int i) const {
 
 void Dropdown::awake() {
     onValueChanged.check(runtime(), "Dropdown " + gameObject().path() + ", onValueChanged", true);
+}
+
+void Dropdown::onEnable() {
+    EnabledList<Dropdown>::of(runtime()).add(*this);
+}
+
+void Dropdown::onDisable() {
+    EnabledList<Dropdown>::of(runtime()).remove(*this);
+}
+
+std::vector<Dropdown*> openDropdowns(const Runtime& runtime) {
+    std::vector<Dropdown*> open;
+    for (Dropdown* d : EnabledList<Dropdown>::of(runtime).items()) {
+        if (d->expanded()) open.push_back(d);
+    }
+    sortInTreeOrder(open);
+    return open;
 }
 
 }  // namespace eng

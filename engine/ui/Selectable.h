@@ -12,6 +12,8 @@
 
 namespace eng {
 
+class Runtime;
+
 class Selectable : public Component {
   public:
     bool interactable = true;  ///< false: drawn greyed, blocks touches, sends nothing
@@ -75,10 +77,16 @@ class Dropdown : public Selectable {
 
     void click() override { setExpanded(!expanded_); }
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
 
   private:
     int value_ = 0;
     bool expanded_ = false;
 };
+
+/// The runtime's enabled drop-downs whose lists are open, in search order: they draw over
+/// everything and take touches first.
+std::vector<Dropdown*> openDropdowns(const Runtime& runtime);
 
 }  // namespace eng

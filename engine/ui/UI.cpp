@@ -20,27 +20,12 @@ bool takesTouches(const GameObject& object) {
     return false;
 }
 
-/// Open drop-downs draw their rows over everything, so they are asked first.
-std::vector<Dropdown*> openDropdowns(const Runtime& runtime) {
-    std::vector<Dropdown*> open;
-    for (Dropdown* d : runtime.findObjectsOfType<Dropdown>()) {
-        if (d->expanded() && d->isActiveAndEnabled()) open.push_back(d);
-    }
-    return open;
-}
-
 }  // namespace
 
 GameObject* UI::raycast(glm::vec2 px) const {
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : runtime_.findObjectsOfType<Canvas>()) {
-        if (c->isActiveAndEnabled()) canvases.push_back(c);
-    }
     // Draw order: by sorting order, then scene order; inside a canvas parents before
     // children and earlier siblings before later ones. The last hit in that order is on top.
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    const std::vector<Canvas*> canvases = canvasesInDrawOrder(runtime_);
     GameObject* top = nullptr;
     std::function<void(GameObject&)> walk = [&](GameObject& object) {
         if (!object.activeInHierarchy()) return;

@@ -1,7 +1,9 @@
 #include "engine/ui/UIRect.h"
 
+#include <algorithm>
 #include <glm/common.hpp>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 
@@ -9,6 +11,23 @@ namespace eng {
 
 Rect Canvas::screenRect() const {
     return {{0.0f, 0.0f}, runtime().screenSize()};
+}
+
+void Canvas::onEnable() {
+    EnabledList<Canvas>::of(runtime()).add(*this);
+}
+
+void Canvas::onDisable() {
+    EnabledList<Canvas>::of(runtime()).remove(*this);
+}
+
+std::vector<Canvas*> canvasesInDrawOrder(const Runtime& runtime) {
+    std::vector<Canvas*> canvases = EnabledList<Canvas>::of(runtime).items();
+    sortInTreeOrder(canvases);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return canvases;
 }
 
 UIRect::Placement UIRect::placement() const {

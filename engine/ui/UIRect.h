@@ -4,10 +4,13 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 
 namespace eng {
+
+class Runtime;
 
 /// A rectangle in screen pixels, origin bottom-left.
 struct Rect {
@@ -28,7 +31,14 @@ class Canvas : public Component {
 
     /// The whole virtual screen.
     Rect screenRect() const;
+
+    void onEnable() override;
+    void onDisable() override;
 };
+
+/// The runtime's enabled canvases in the order they draw and take touches: by sortingOrder,
+/// then in search order (scenes in load order, depth first, parents first).
+std::vector<Canvas*> canvasesInDrawOrder(const Runtime& runtime);
 
 class UIRect : public Component {
   public:

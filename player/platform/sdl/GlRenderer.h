@@ -1,5 +1,5 @@
 // The OpenGL 3.3 renderer of the engine's render and UI models: a soft gradient backdrop from
-// the main camera's colour, every active mesh renderer lit by one directional light and a sky
+// the main camera's colour, the render model's draw list lit by one directional light and a sky
 // ambient (glossy wrap lighting for slime), particles as billboards, then the UI canvases and
 // the kits' overlays on top. It reads the models only; it never changes the game.
 #pragma once
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "engine/render/DrawList.h"
 #include "engine/ui/UIRect.h"
 #include "player/platform/sdl/Gl.h"
 #include "player/platform/sdl/TextCache.h"
@@ -62,13 +63,15 @@ class GlRenderer {
         std::map<std::string, GLint, std::less<>> uniforms;
         GLint at(const char* name);
     };
+    /// A mesh's buffers, uploaded again when its revision moves on: the vertices on any
+    /// change, the indices only when the triangles (or sub-meshes) changed.
     struct GpuMesh {
         std::weak_ptr<const eng::Mesh> mesh;
-        const void* vertexData = nullptr;  ///< tells a replaced vertex list from the uploaded one
-        std::size_t vertexCount = 0;
+        std::uint64_t revision = 0;          ///< of the data in the buffers
+        std::uint64_t topologyRevision = 0;  ///< of the index buffer
+        std::size_t vertexCount = 0;         ///< the vertex buffer's size, to rewrite it in place
+        bool changes = false;                ///< uploaded more than once: kept as dynamic data
         GLuint vao = 0, vbo = 0, ibo = 0;
-        GLuint dynamicVao = 0, dynamicVbo = 0;  ///< for blend-shaped copies, made when needed
-        GLsizei indexCount = 0;
     };
     struct GpuTexture {
         std::weak_ptr<const eng::Texture> texture;
@@ -100,7 +103,7 @@ class GlRenderer {
     void drawText(const std::string& text, const eng::Rect& rect, int fontSize, int alignment,
                   const eng::Color& color, bool bold);
 
-    GpuMesh* gpuMesh(const std::shared_ptr<eng::Mesh>& mesh);
+    GpuMesh* gpuMesh(const std::shared_ptr<const eng::Mesh>& mesh);
     GLuint gpuTexture(const std::shared_ptr<eng::Texture>& texture);
     std::shared_ptr<eng::Texture> materialTexture(eng::Runtime& runtime, const eng::Material& m);
     void forgetExpired();
@@ -113,6 +116,8 @@ class GlRenderer {
     std::map<const eng::Texture*, GpuTexture> textures_;
     std::map<std::string, std::weak_ptr<eng::Texture>, std::less<>> texturePaths_;
     std::vector<std::string> missingTextures_;  ///< logged once each
+    std::vector<float> vertexScratch_;          ///< interleaved vertices on their way to a buffer
+    eng::DrawList drawList_;                    ///< rebuilt every frame in the same storage
     std::unique_ptr<TextCache> texts_;
     glm::vec2 virtual_{1080.0f, 1920.0f};
     float scale_ = 1.0f;  ///< output pixels per virtual pixel

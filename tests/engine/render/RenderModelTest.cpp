@@ -39,7 +39,7 @@ std::shared_ptr<eng::Mesh> meshOf(const char* text) {
 TEST_F(RenderModel, OwnMaterialIsACopyMadeOnceAndLeavesTheSharedOneAlone) {
     auto shared = std::make_shared<eng::Material>();
     shared->name = "pink";
-    shared->color = {1.0f, 0.5f, 0.8f, 1.0f};
+    shared->setColor({1.0f, 0.5f, 0.8f, 1.0f});
     auto& a = runtime.createObject("a").addComponent<eng::MeshRenderer>();
     auto& b = runtime.createObject("b").addComponent<eng::MeshRenderer>();
     a.sharedMaterials = {shared};
@@ -48,12 +48,12 @@ TEST_F(RenderModel, OwnMaterialIsACopyMadeOnceAndLeavesTheSharedOneAlone) {
     auto own = a.material();
     ASSERT_NE(own, nullptr);
     EXPECT_NE(own, shared);
-    own->color = {0.0f, 1.0f, 0.0f, 1.0f};
+    own->setColor({0.0f, 1.0f, 0.0f, 1.0f});
     EXPECT_EQ(a.material(), own) << "a second call must not make another copy";
     EXPECT_EQ(a.sharedMaterial(), own) << "the renderer draws its own copy";
-    EXPECT_EQ(shared->color, (eng::Color{1.0f, 0.5f, 0.8f, 1.0f}));
+    EXPECT_EQ(shared->color(), (eng::Color{1.0f, 0.5f, 0.8f, 1.0f}));
     EXPECT_EQ(b.sharedMaterial(), shared);
-    EXPECT_EQ(b.sharedMaterial()->color, shared->color);
+    EXPECT_EQ(b.sharedMaterial()->color(), shared->color());
 
     // A new shared material in the slot gets a copy of its own on the next ask.
     auto other = std::make_shared<eng::Material>();

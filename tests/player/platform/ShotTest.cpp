@@ -12,6 +12,8 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "player/GameHost.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
@@ -165,6 +167,77 @@ TEST_F(ShotTest, fillBarShowsItsFill) {
             }
         }
     }
+}
+
+/// The image pixel where a world point lands, through the runtime's main camera.
+glm::ivec2 imagePixel(const eng::Runtime& rt, const glm::vec3& world, glm::ivec2 size) {
+    const eng::Camera* camera = eng::Camera::main(rt);
+    if (!camera) return {-1, -1};
+    const glm::vec3 screen = camera->worldToScreenPoint(world);
+    return {int(screen.x / rt.screenSize().x * float(size.x)),
+            size.y - 1 - int(screen.y / rt.screenSize().y * float(size.y))};
+}
+
+TEST_F(ShotTest, aLayerShowsOverItsBaseAndFadesWithItsAlpha) {
+    struct Case {
+        const char* paint;  ///< the layer's colour; its alpha says how much of it covers
+        bool redShows, blueShows;
+    };
+    for (const Case& c : {Case{"#2040e0", false, true}, Case{"#2040e080", true, true},
+                          Case{"#2040e000", true, false}}) {
+        SCOPED_TRACE(c.paint);
+        scene("layer",
+              R"("base": {"type": "Material", "color": "#e02020", "shader": "unlit"},
+                 "paint": {"type": "Material", "color": ")" +
+                  std::string(c.paint) + R"(", "shader": "unlit"},
+                 "box": {"type": "Mesh", "shape": "box", "size": [2, 2, 2], "rounding": 0})",
+              R"(, {"name": "Cake", "position": [0, 0, 8], "components": [
+                     {"type": "MeshFilter", "mesh": "box"},
+                     {"type": "MeshRenderer", "sharedMaterials": ["base", "paint"]}]})");
+        GameHost host(types_, dir_);
+        eng::Runtime& rt = host.runtime();
+        ASSERT_TRUE(rt.loadSceneNow("layer"));
+        rt.step(1.0f / 60.0f);
+        const glm::ivec2 size{270, 480};
+        auto image = shots_->draw(rt, size);
+        ASSERT_TRUE(image) << image.error();
+        const glm::ivec2 at = imagePixel(rt, {0, 0, 7}, size);  // the face toward the camera
+        const Rgb p = pixel(image.value(), at.x, at.y);
+        EXPECT_EQ(p.r > 90, c.redShows) << p.r << " " << p.g << " " << p.b;
+        EXPECT_EQ(p.b > 90, c.blueShows) << p.r << " " << p.g << " " << p.b;
+    }
+}
+
+TEST_F(ShotTest, newTrianglesOverTheSameVerticesAreWhatIsDrawn) {
+    // The vertex list stays as it is; only the triangles move from the left half to the right.
+    scene("quad", R"("ink": {"type": "Material", "color": "#20c040", "shader": "unlit"})",
+          R"(, {"name": "Sheet", "position": [0, 0, 8], "components": [
+                 {"type": "MeshFilter"}, {"type": "MeshRenderer", "sharedMaterials": ["ink"]}]})");
+    GameHost host(types_, dir_);
+    eng::Runtime& rt = host.runtime();
+    ASSERT_TRUE(rt.loadSceneNow("quad"));
+    auto mesh = std::make_shared<eng::Mesh>();
+    // Bottom-left, top-left, top-middle, bottom-middle, top-right, bottom-right, facing -Z.
+    mesh->setVertices({{-2, -1, 0}, {-2, 1, 0}, {0, 1, 0}, {0, -1, 0}, {2, 1, 0}, {2, -1, 0}});
+    ASSERT_TRUE(mesh->setTriangles({0, 1, 2, 0, 2, 3}));
+    rt.find("Sheet")->getComponent<eng::MeshFilter>()->sharedMesh = mesh;
+    rt.step(1.0f / 60.0f);
+
+    const glm::ivec2 size{270, 480};
+    const glm::ivec2 left = imagePixel(rt, {-1, 0, 8}, size),
+                     right = imagePixel(rt, {1, 0, 8}, size);
+    auto green = [](const Rgb& p) { return p.g > p.r + 60 && p.g > p.b + 60; };
+    auto first = shots_->draw(rt, size);
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_TRUE(green(pixel(first.value(), left.x, left.y)));
+    EXPECT_FALSE(green(pixel(first.value(), right.x, right.y)));
+
+    ASSERT_TRUE(mesh->setTriangles({3, 2, 4, 3, 4, 5}));
+    rt.step(1.0f / 60.0f);
+    auto second = shots_->draw(rt, size);
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_FALSE(green(pixel(second.value(), left.x, left.y))) << "the old triangles are gone";
+    EXPECT_TRUE(green(pixel(second.value(), right.x, right.y)));
 }
 
 TEST_F(ShotTest, shotStepWritesThePictureOfTheScriptsScreen) {

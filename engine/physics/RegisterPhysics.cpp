@@ -1,0 +1,46 @@
+// Registration of the physics components and their reflected fields.
+#include "engine/core/Reflect.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace eng {
+
+void registerPhysics(TypeRegistry& types) {
+    types.add<Collider, Component>("Collider")
+        .field("isTrigger", &Collider::isTrigger_)
+        .field("center", &Collider::center_);
+    types.add<BoxCollider, Collider>("BoxCollider").field("size", &BoxCollider::size_);
+    types.add<SphereCollider, Collider>("SphereCollider").field("radius", &SphereCollider::radius_);
+    types.add<CapsuleCollider, Collider>("CapsuleCollider")
+        .field("radius", &CapsuleCollider::radius_)
+        .field("height", &CapsuleCollider::height_)
+        .field("direction", &CapsuleCollider::direction_);
+    types.add<MeshCollider, Collider>("MeshCollider").field("convex", &MeshCollider::convex_);
+    types.add<Rigidbody, Component>("Rigidbody")
+        .field("mass", &Rigidbody::mass_)
+        .field("isKinematic", &Rigidbody::isKinematic_)
+        .field("useGravity", &Rigidbody::useGravity_)
+        .field("drag", &Rigidbody::drag_)
+        .field("angularDrag", &Rigidbody::angularDrag_)
+        .field("constraints", &Rigidbody::constraints_)
+        // Velocities live in the world while the body is in one: dumps and copies read them
+        // there.
+        .property("velocity", &Rigidbody::velocity, &Rigidbody::setVelocity)
+        .property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::setAngularVelocity);
+    types.add<WheelCollider, Component>("WheelCollider")
+        .field("center", &WheelCollider::center)
+        .field("radius", &WheelCollider::radius)
+        .field("suspensionDistance", &WheelCollider::suspensionDistance)
+        .field("suspensionStiffness", &WheelCollider::suspensionStiffness)
+        .field("dampingCompression", &WheelCollider::dampingCompression)
+        .field("dampingRelaxation", &WheelCollider::dampingRelaxation)
+        .field("frictionSlip", &WheelCollider::frictionSlip)
+        .field("rollInfluence", &WheelCollider::rollInfluence)
+        .field("steerAngle", &WheelCollider::steerAngle)
+        .field("motorTorque", &WheelCollider::motorTorque)
+        .field("brakeTorque", &WheelCollider::brakeTorque);
+}
+
+}  // namespace eng

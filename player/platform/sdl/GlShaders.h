@@ -1,0 +1,31 @@
+// The GLSL programs of the desktop renderer (mesh, backdrop, particle, UI) and the small helpers
+// that build them and set their uniforms.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Value.h"
+#include "player/platform/sdl/Gl.h"
+
+namespace player::platform::shaders {
+
+extern const char* const kMeshVs;
+extern const char* const kMeshFs;
+extern const char* const kFullScreenVs;
+extern const char* const kBackgroundFs;
+extern const char* const kParticleVs;
+extern const char* const kParticleFs;
+extern const char* const kUiVs;
+extern const char* const kUiFs;
+
+/// Compiles and links a program; a failure is printed (our shaders are part of the build).
+GLuint link(const char* vs, const char* fs, const char* name);
+
+inline void uniform(GLint at, const eng::Color& c) {
+    gl::Uniform4f(at, c.r, c.g, c.b, c.a);
+}
+inline void uniform(GLint at, const glm::vec3& v) {
+    gl::Uniform3f(at, v.x, v.y, v.z);
+}
+
+}  // namespace player::platform::shaders
