@@ -7,6 +7,8 @@ refuse for reasons the generator can see (an object placed twice, a reference to
 another file, a path made ambiguous by two siblings of one name).
 """
 
+import collections
+
 
 class SceneError(Exception):
     """A tree that cannot be written; the message names the object or reference at fault."""
@@ -28,7 +30,8 @@ class Ref:
 
 def this(component=None):
     """A reference to the object whose component holds it (or to its component of that
-    type), for a button bound to a script on its own object."""
+    type), for a button bound to a script on its own object. In an `overrides` entry it is
+    the instance's root."""
     return Ref(None, component)
 
 
@@ -199,6 +202,7 @@ class _Context:
         self.roots = roots
         self.placed = set()
         self.current = []
+        self.names = {}
         self.where = ""
         members = set()
         stack = list(roots)
@@ -215,19 +219,27 @@ class _Context:
 
     def path_of(self, node):
         if id(node) not in self.members:
-            raise SceneError(f"{self.where}: refers to object {node.name}, which is not in this file")
+            raise SceneError(f"{self.where}: refers to object {node.name}, "
+                             "which is not in this file")
         parts = []
         while node is not None:
             siblings = node.parent.children if node.parent else self.roots
             if not node.name:
                 raise SceneError(f"{self.where}: refers into an instance of {node.prefab} "
                                  "that has no name of its own; name it to refer to it")
-            if sum(1 for s in siblings if s.name == node.name) > 1:
+            if self._name_counts(node.parent, siblings)[node.name] > 1:
                 raise SceneError(f"{self.where}: the path to {node.name} is ambiguous: "
                                  "two siblings have that name")
             parts.append(node.name)
             node = node.parent
         return "/" + "/".join(reversed(parts))
+
+    def _name_counts(self, parent, siblings):
+        # Scenes of a thousand pieces refer to most of them: count each family's names once.
+        key = id(parent)
+        if key not in self.names:
+            self.names[key] = collections.Counter(s.name for s in siblings)
+        return self.names[key]
 
     def value(self, value, what):
         if isinstance(value, Ref):
@@ -260,7 +272,8 @@ class File:
             raise SceneError(f"{path}: a prefab has exactly one root object")
         for root in self.objects:
             if root.parent is not None:
-                raise SceneError(f"{path}: root object {root.name} is a child of {root.parent.name}")
+                raise SceneError(f"{path}: root object {root.name} is already a child of "
+                                 f"{root.parent.name}")
 
     def to_data(self):
         ctx = _Context(self.objects)
