@@ -1,0 +1,1 @@
+"""One module per generated file; see docs/scene-generator.md."""

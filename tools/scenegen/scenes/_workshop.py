@@ -1,0 +1,124 @@
+"""The workshop every activity happens in: camera, light, the shelf, the bowl, the glitter the
+sparkle gift pours on the slime, and the bottom panels (next activity and home, the colour
+dots); with the slime colours of the game."""
+
+from builders import (obj, component, camera, light, mesh, skinned_mesh, particle_system,
+                      canvas, stretch, span, at, image, button, binding, slots)
+from scenes._parts import WHITE, ACTIVITY_PRESSED, label, tap_button
+
+# The slime colours, in the order the colour scripts number them: (material, dot colour).
+SLIMES = [
+    ("Pink", "#ff9ccf"),
+    ("Lavender", "#c8a8ff"),
+    ("Mint", "#9ff0cf"),
+    ("Sky", "#9dd6ff"),
+    ("Lemon", "#fff09a"),
+    ("Peach", "#ffbf9e"),
+    ("Galaxy", "#b58cff"),
+]
+SLIME_MATERIALS = [f"Slime/Materials/{name}" for name, _ in SLIMES]
+
+TITLE_PINK = "#d0679f"
+CAPTION_PINK = "#c2548f"
+NEXT_PINK = "#ffd1e8"
+HOME_BLUE = "#c9ecff"
+
+# Where a slime sits in the bowl, and how it is squashed to fill it.
+SLIME_POSITION = (0, 0.1, 0)
+SLIME_SCALE = (1.5, 0.8, 1.5)
+SLIME_SQUASH = [40, 0]
+
+PANEL_RECT = (0.04, 0.09, 0.96, 0.24)  # above the banner strip
+PANEL_PILL = (360, 150)
+DOT_SIZE = 112
+
+
+def camera_and_light():
+    return [
+        obj("Main Camera", tag="MainCamera", position=(0, 0.6, -8),
+            components=[camera(fieldOfView=60, backgroundColor="#fde8f1")]),
+        obj("Light", rotation=(45, -30, 0), components=[light(color="#fff6ee", intensity=1.15)]),
+    ]
+
+
+def shelf():
+    return obj("Shelf", position=(0, 1.62, 0.3), scale=(0.92, 0.6, 0.4),
+               components=mesh("Slime/Meshes/Table", "Slime/Materials/Table"))
+
+
+def bowl(*slimes):
+    return obj("Bowl", position=(0, -0.9, 0), scale=(1.25, 1.25, 1.25),
+               components=mesh("Slime/Meshes/Bowl", "Slime/Materials/Bowl"), children=slimes)
+
+
+def slime(name, material, tag=None, active=None, extra=()):
+    """A slime blob in the bowl; `extra` components follow its renderer."""
+    return obj(name, tag=tag, active=active, position=SLIME_POSITION, scale=SLIME_SCALE,
+               components=[skinned_mesh("Slime/Meshes/Blob", material,
+                                        blendShapeWeights=SLIME_SQUASH), *extra])
+
+
+def sparkle_glitter():
+    """The glitter that falls on the slime for the rest of a run once sparkles were given."""
+    glitter = obj("Glitter", active=False, position=(0, -0.45, -0.25), rotation=(-90, 0, 0),
+                  components=[particle_system(
+                      playOnAwake=True, loop=True, duration=1, rate=24, burst=12, lifetime=1.4,
+                      speed=0.7, startSize=0.09, startColor="#ffcf3f", gravity=-0.15,
+                      coneAngle=80, maxParticles=150, seed=11)])
+    return obj("SparkleGlitter", components=[component("sparkleGift", glitter=[glitter.ref()])],
+               children=[glitter])
+
+
+def title(words):
+    return label("Title", span(0.1, 0.86, 0.9, 0.96), words, 72, TITLE_PINK)
+
+
+def pill(name, rect, colour, on_click, caption, scripts=(), caption_size=56):
+    """A pill button, its caption in a child named Text."""
+    return tap_button(name, rect, "Slime/UI/Pill", colour, on_click, ACTIVITY_PRESSED,
+                      scripts=scripts,
+                      children=[label("Text", stretch(), caption, caption_size, CAPTION_PINK)])
+
+
+def panel(name, children=(), scripts=()):
+    """A bottom panel; it takes touches so none falls through to the workshop behind it."""
+    return obj(name, components=[
+        span(*PANEL_RECT),
+        image(sprite="Slime/UI/Panel", color=WHITE, raycastTarget=True),
+        *scripts,
+    ], children=children)
+
+
+def activity_panel(next_button, next_caption, next_scene):
+    """Shown when the slime is done: on to the next activity, or home."""
+    p = panel("activityPanel",
+              scripts=[component("activiyScript"), component("homeScript")])
+    p.add(pill(next_button, at(0.3, 0.5, PANEL_PILL), NEXT_PINK,
+               [binding(p.ref("activiyScript"), "selectScene", next_scene)], next_caption),
+          pill("Home", at(0.7, 0.5, PANEL_PILL), HOME_BLUE,
+               [binding(p.ref("homeScript"), "Home", "selection")], "Home"))
+    return p
+
+
+def colour_dots(name, first_number, script, method):
+    """A dot per slime colour, in equal slots across a panel; dot i calls
+    `method(first_number + i)` on `script`."""
+    dots = panel(name)
+    for i, ((_, colour), x) in enumerate(zip(SLIMES, slots(len(SLIMES)))):
+        number = first_number + i
+        dots.add(obj(f"Color{number}", components=[
+            at(x, 0.5, DOT_SIZE),
+            image(sprite="Slime/UI/Dot", color=colour, raycastTarget=True),
+            button(onClick=[binding(script, method, number)], normalColor=WHITE,
+                   pressedColor=ACTIVITY_PRESSED),
+        ]))
+    return dots
+
+
+def dot_x(index):
+    """Where dot `index` of colour_dots sits across its panel."""
+    return slots(len(SLIMES))[index]
+
+
+def ui(*children):
+    return obj("Canvas", components=[canvas()], children=children)
