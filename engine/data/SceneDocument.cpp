@@ -181,6 +181,7 @@ Result<std::unique_ptr<ObjDesc>> SceneDocument::instanceOf(const std::string& pa
                     } else {
                         scope->roots.emplace_back(root.value()->name, root.value().get());
                         t.root = std::move(root.value());
+                        walkObjects(*t.root, [&t](const ObjDesc&) { ++t.objects; });
                         s = checkFields(*t.root);  // once, for every instance of this load
                     }
                 }
@@ -194,6 +195,10 @@ Result<std::unique_ptr<ObjDesc>> SceneDocument::instanceOf(const std::string& pa
     const Template& t = found->second;
     if (!t.root) return Error{t.error};
 
+    // Prefabs that each hold several instances of the next multiply: the limit is checked
+    // before each copy, so such a chain costs no more than the limit to refuse.
+    if (objects_ + t.objects > kMaxObjectsPerLoad) return tooManyObjects(where);
+    objects_ += t.objects;
     std::map<const ObjDesc*, ObjDesc*> copies;
     auto copy = cloneTree(*t.root, parent, copies);
     // Each instance resolves its references against its own copy.
@@ -250,6 +255,7 @@ Result<std::unique_ptr<ObjDesc>> SceneDocument::parseObject(const json& j, const
         if (!made) return made;
         d = std::move(made.value());
     } else {
+        if (++objects_ > kMaxObjectsPerLoad) return tooManyObjects(scope.file);
         d = std::make_unique<ObjDesc>();
         d->parent = parent;
         if (j.contains("overrides")) {
@@ -299,6 +305,12 @@ Result<std::unique_ptr<ObjDesc>> SceneDocument::parseObject(const json& j, const
             return Error{s.error()};
     }
     return d;
+}
+
+Error SceneDocument::tooManyObjects(const std::string& where) const {
+    return Error{where + ": the load would build more than " + std::to_string(kMaxObjectsPerLoad) +
+                 " objects; no scene of the game comes near it (prefabs holding several "
+                 "instances of each other multiply)"};
 }
 
 Status SceneDocument::parsePose(const json& j, ObjDesc& d) {

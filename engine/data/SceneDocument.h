@@ -74,6 +74,9 @@ struct Target {
 
 class SceneDocument final : public PreparedScene {
   public:
+    /// A load that would build more is refused (scenes of the game hold up to a few thousand).
+    static constexpr int kMaxObjectsPerLoad = 50'000;
+
     SceneDocument(FileSceneProvider& provider, const TypeRegistry& types)
         : provider_(provider), types_(types) {}
 
@@ -92,6 +95,7 @@ class SceneDocument final : public PreparedScene {
     using Built = std::map<const ObjDesc*, GameObject*>;
     struct Template {
         std::unique_ptr<ObjDesc> root;
+        int objects = 0;  ///< in the tree, nested instances included
         std::string error;  ///< a prefab that failed fails every instance the same way
     };
 
@@ -115,6 +119,7 @@ class SceneDocument final : public PreparedScene {
                        bool asTemplate, Built& built);
     void assign(Runtime& runtime, const Built& built);
     bool prefabExists(std::string_view path) const;
+    Error tooManyObjects(const std::string& where) const;
 
     FileSceneProvider& provider_;
     const TypeRegistry& types_;
@@ -124,6 +129,7 @@ class SceneDocument final : public PreparedScene {
     std::map<std::string, Template, std::less<>> templates_;
     std::set<std::string, std::less<>> parsingTemplates_;  // a prefab may not hold itself
     mutable std::map<std::string, bool, std::less<>> prefabExists_;
+    int objects_ = 0;  ///< made by this load so far, every prefab's own tree included
 };
 
 }  // namespace eng::data

@@ -517,4 +517,23 @@ TEST_F(SceneFiles, PrefabsWhoseFieldsNameThemselvesOrEachOtherLoadOnce) {
     EXPECT_EQ(runtime.find("Self")->getComponent<Holder>()->target.get(), self);
 }
 
+TEST_F(SceneFiles, PrefabsThatMultiplyAreRefusedAtTheObjectLimit) {
+    // Twenty small files, each holding two instances of the next: 2^20 objects if built.
+    for (int i = 0; i < 20; ++i) {
+        const std::string next = "Props/P" + std::to_string(i + 1);
+        write("resources/Props/P" + std::to_string(i) + ".json",
+              i == 19 ? std::string(R"({"objects": [{"name": "Leaf"}]})")
+                      : R"({"objects": [{"name": "P", "children": [{"prefab": ")" + next +
+                            R"("}, {"prefab": ")" + next + R"("}]}]})");
+    }
+    write("scenes/bomb.json", R"({"objects": [{"prefab": "Props/P0"}]})");
+    write("scenes/fine.json", R"({"objects": [{"prefab": "Props/P12"}]})");  // 2^8 objects
+    eng::data::FileSceneProvider provider(types_, dir_);
+    eng::Runtime runtime(types_);
+    const std::string error = load(runtime, provider, "bomb");
+    EXPECT_NE(error.find("would build more than 50000 objects"), std::string::npos) << error;
+    EXPECT_EQ(runtime.find("P", true), nullptr);
+    EXPECT_EQ(load(runtime, provider, "fine"), "");
+}
+
 }  // namespace
