@@ -1,6 +1,7 @@
 #include "engine/core/Preferences.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +205,7 @@ bool Preferences::open(const fs::path& file) {
     values_.clear();
     dirty_ = false;
     file_ = file;
+    removeStaleTemporaries();
 
     bool missing = false;
     auto bytes = readDataFile(file, kMaxPrefsBytes, &missing);
@@ -226,6 +228,27 @@ bool Preferences::open(const fs::path& file) {
     values_.clear();
     setAside(problem);
     return false;
+}
+
+void Preferences::removeStaleTemporaries() {
+    // A save killed before its rename leaves "FILE.tmp-PID" behind. One whose writer is gone
+    // can only be stale; a live writer's (another copy of the game) is left alone.
+    const std::string prefix = file_.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(file_.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || name.size() == prefix.size()) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) {
+            continue;
+        }
+        const auto pid = static_cast<pid_t>(std::stol(digits));
+        const bool gone = pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+        if (!gone || !entry.is_regular_file(ec)) continue;
+        if (fs::remove(entry.path(), ec)) {
+            log_.info("Removed " + quoted(entry.path()) + ", left by a save that was cut short");
+        }
+    }
 }
 
 void Preferences::setAside(const std::string& problem) {

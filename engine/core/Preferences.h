@@ -70,6 +70,7 @@ class Preferences {
   private:
     void set(std::string_view key, Value value);
     const Value* find(std::string_view key) const;
+    void removeStaleTemporaries();
     void setAside(const std::string& problem);
 
     Log& log_;

@@ -1,5 +1,7 @@
 #include "game/app/AdsHandler.h"
 
+#include <climits>
+
 #include "engine/core/Runtime.h"
 #include "kits/Kits.h"
 
@@ -66,7 +68,10 @@ void AdsHandler::ShowShuffleKarvoAdmob() {
     if (!(timeStore > 10.0f)) return;
     timeStore = 0.0f;
     eng::Preferences& prefs = runtime().prefs();
-    prefs.setInt("AdsCount", prefs.getInt("AdsCount", 0) + 1);
+    // The count comes from the store, so it may stand anywhere; past the top it starts again
+    // at 0, an even number after an odd one, so the networks still take turns.
+    const int count = prefs.getInt("AdsCount", 0);
+    prefs.setInt("AdsCount", count == INT_MAX ? 0 : count + 1);
     const bool admob = prefs.getInt("AdsCount", 0) % 2 != 0;
     log().info(admob ? "Admob ad" : "Karvo ad");
     if (kits::ads::AdsBackend* a = ads()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -344,6 +345,27 @@ TEST_F(PreferencesTest, AFileThatIsNotAPlainFileIsNeitherReadOnNorMovedNorOverwr
         EXPECT_TRUE(fs::exists(file_));
         EXPECT_TRUE(asideCopies(file_).empty());
     }
+}
+
+TEST_F(PreferencesTest, TemporariesLeftByKilledSavesAreRemovedAtTheNextStart) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);  // reaped: its pid names no process now
+    const std::string base = file_.filename().string() + ".tmp-";
+    const fs::path stale[] = {dir_ / (base + std::to_string(dead)),
+                              dir_ / (base + std::to_string(::getpid()))};
+    const fs::path kept[] = {dir_ / (base + "1"),  // a live writer's (pid 1 always runs)
+                             dir_ / "other.json.tmp-5", dir_ / (base + "x")};
+    for (const auto& f : stale) std::ofstream(f) << "half a save";
+    for (const auto& f : kept) std::ofstream(f) << "not ours to remove";
+    std::ofstream(file_) << R"({"version": 1, "values": {"coins": {"int": 3}}})";
+
+    Preferences prefs(log_, trace_);
+    ASSERT_TRUE(prefs.open(file_));
+    EXPECT_EQ(prefs.getInt("coins"), 3);
+    for (const auto& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
+    for (const auto& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
 }
 
 TEST_F(PreferencesTest, AFailedSaveLogsAndKeepsEverythingForTheNextTry) {

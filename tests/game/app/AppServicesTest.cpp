@@ -2,6 +2,8 @@
 // the interstitial timers and the promotion banner's round of images.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -146,6 +148,28 @@ TEST_F(AppServicesTest, InterstitialTimersLetThroughOnlyAboveTheirThresholds) {
             EXPECT_FALSE(shown[0].contains("advertiser"));
         }
         EXPECT_FLOAT_EQ(AdsHandler::timeStore, c.shown ? 0.0f : c.timer);
+    }
+}
+
+TEST_F(AppServicesTest, TheStoredAdCountNeverOverflowsAndKeepsAlternating) {
+    // A stored count at the top of the int range (a long life, or an edited file) must not
+    // overflow; the networks keep taking turns.
+    AdsHandler& ads = makeAds();
+    eng::Preferences& prefs = host_->runtime().prefs();
+    struct Case {
+        int stored;
+        int next;
+        const char* network;
+    };
+    for (const Case c : {Case{INT_MAX - 1, INT_MAX, "Admob ad"}, Case{INT_MAX, 0, "Karvo ad"},
+                         Case{-5, -4, "Karvo ad"}}) {
+        SCOPED_TRACE(c.stored);
+        prefs.setInt("AdsCount", c.stored);
+        eng::LogRecorder logs(host_->runtime().log());
+        AdsHandler::timeStore = 11.0f;
+        ads.ShowShuffleKarvoAdmob();
+        EXPECT_EQ(prefs.getInt("AdsCount", 7), c.next);
+        EXPECT_TRUE(logs.contains(c.network, eng::LogLevel::Info));
     }
 }
 
