@@ -78,12 +78,14 @@ eng::Result<long long> needLength(const json& step, StepContext* run, bool requi
         return 0LL;
     }
     const json& v = step[f ? "frames" : "seconds"];
-    if (f && (!v.is_number_integer() || v.get<long long>() < 0)) {
-        return Error{"field \"frames\": expected a whole number of 0 or more, found " +
+    if (f && (!v.is_number_integer() || v.get<long long>() < 0 ||
+              v.get<long long>() > kMaxStepFrames)) {
+        return Error{"field \"frames\": expected a whole number from 0 to 10000000, found " +
                      eng::jsonExcerpt(v)};
     }
-    if (s && (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)) {
-        return Error{"field \"seconds\": expected a number of 0 or more, found " +
+    if (s && (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 ||
+              v.get<double>() > kMaxStepSeconds)) {
+        return Error{"field \"seconds\": expected seconds from 0 to 86400, found " +
                      eng::jsonExcerpt(v)};
     }
     if (f) return v.get<long long>();

@@ -117,17 +117,23 @@ eng::Result<InputScript> parseScript(const std::string& label, const std::string
 
     if (doc.contains("dt")) {
         const json& dt = doc["dt"];
-        if (!dt.is_number() || !(dt.get<double>() > 0.0) || !std::isfinite(dt.get<double>())) {
-            return fail("field \"dt\": ", "expected seconds above 0, found " + describe(dt));
+        // A frame of less than a tenth of a millisecond, or more than a second, is a mistake.
+        if (!dt.is_number() || !(dt.get<double>() >= 1e-4) || !(dt.get<double>() <= 1.0)) {
+            return fail("field \"dt\": ", "expected seconds from 0.0001 to 1, found " +
+                                                describe(dt));
         }
         script.dt = dt.get<float>();
     }
     if (doc.contains("screen")) {
         const json& s = doc["screen"];
-        const bool ok = s.is_array() && s.size() == 2 && s[0].is_number() && s[1].is_number() &&
-                        s[0].get<double>() > 0.0 && s[1].get<double>() > 0.0;
-        if (!ok)
-            return fail("field \"screen\": ", "expected [width, height], found " + describe(s));
+        auto pixels = [](const json& n) {
+            return n.is_number() && n.get<double>() >= 1.0 && n.get<double>() <= 16384.0;
+        };
+        const bool ok = s.is_array() && s.size() == 2 && pixels(s[0]) && pixels(s[1]);
+        if (!ok) {
+            return fail("field \"screen\": ", "expected [width, height], each from 1 to 16384 "
+                                              "pixels, found " + describe(s));
+        }
         script.screen = {s[0].get<float>(), s[1].get<float>()};
     }
     if (doc.contains("seed")) {

@@ -46,11 +46,13 @@ eng::Result<std::string> needString(const json& object, std::string_view key) {
     return it->get<std::string>();
 }
 
-eng::Result<double> needNumber(const json& object, std::string_view key, double min) {
+/// Seconds a step plays for: from 0 to a day.
+eng::Result<double> needSeconds(const json& object, std::string_view key) {
     const auto it = object.find(key);
-    if (it == object.end()) return missing(key, "a number");
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min) {
-        return expected(key, min == 0.0 ? "a number of 0 or more" : "a number", *it);
+    if (it == object.end()) return missing(key, "seconds");
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0.0 ||
+        it->get<double>() > kMaxStepSeconds) {
+        return expected(key, "seconds from 0 to 86400", *it);
     }
     return it->get<double>();
 }
@@ -189,7 +191,7 @@ StepResult inputFrame(std::function<void(eng::Input&)> queue) {
 
 StepResult parseWait(const json& step) {
     if (auto s = onlyKeys(step, {"wait"}); !s) return Error{s.error()};
-    auto seconds = needNumber(step, "wait", 0.0);
+    auto seconds = needSeconds(step, "wait");
     if (!seconds) return Error{seconds.error()};
     return action([seconds = seconds.value()](StepContext& run) {
         const long long frames = std::llround(seconds / run.dt());
@@ -201,8 +203,8 @@ StepResult parseWait(const json& step) {
 StepResult parseFrames(const json& step) {
     if (auto s = onlyKeys(step, {"frames"}); !s) return Error{s.error()};
     const json& n = step["frames"];
-    if (!n.is_number_integer() || n.get<long long>() < 0) {
-        return expected("frames", "a whole number of 0 or more", n);
+    if (!n.is_number_integer() || n.get<long long>() < 0 || n.get<long long>() > kMaxStepFrames) {
+        return expected("frames", "a whole number from 0 to 10000000", n);
     }
     return action([frames = n.get<long long>()](StepContext& run) {
         for (long long i = 0; i < frames; ++i) run.frame();
@@ -377,7 +379,7 @@ StepResult parseUntil(const json& step) {
     if (!want.is_object() || want.empty()) {
         return expected("until", "an object of trace fields such as {\"text\": \"blink 2\"}", want);
     }
-    auto timeout = needNumber(step, "timeout", 0.0);
+    auto timeout = needSeconds(step, "timeout");
     if (!timeout) return Error{timeout.error()};
     return action([want, timeout = timeout.value()](StepContext& run) -> Status {
         eng::Trace& trace = run.runtime().trace();

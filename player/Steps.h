@@ -36,6 +36,11 @@ class StepContext {
     }
 };
 
+/// The longest a step may play: a day of game time, ten million frames. Past these a number
+/// is a mistake, and far past them it could not even be counted in frames.
+inline constexpr double kMaxStepSeconds = 86400.0;
+inline constexpr long long kMaxStepFrames = 10'000'000;
+
 /// A checked step, ready to play.
 class Step {
   public:
