@@ -78,8 +78,8 @@ eng::Result<long long> needLength(const json& step, StepContext* run, bool requi
         return 0LL;
     }
     const json& v = step[f ? "frames" : "seconds"];
-    if (f && (!v.is_number_integer() || v.get<long long>() < 0 ||
-              v.get<long long>() > kMaxStepFrames)) {
+    if (f &&
+        (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > kMaxStepFrames)) {
         return Error{"field \"frames\": expected a whole number from 0 to 10000000, found " +
                      eng::jsonExcerpt(v)};
     }

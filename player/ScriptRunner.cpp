@@ -119,8 +119,8 @@ eng::Result<InputScript> parseScript(const std::string& label, const std::string
         const json& dt = doc["dt"];
         // A frame of less than a tenth of a millisecond, or more than a second, is a mistake.
         if (!dt.is_number() || !(dt.get<double>() >= 1e-4) || !(dt.get<double>() <= 1.0)) {
-            return fail("field \"dt\": ", "expected seconds from 0.0001 to 1, found " +
-                                                describe(dt));
+            return fail("field \"dt\": ",
+                        "expected seconds from 0.0001 to 1, found " + describe(dt));
         }
         script.dt = dt.get<float>();
     }
@@ -131,8 +131,10 @@ eng::Result<InputScript> parseScript(const std::string& label, const std::string
         };
         const bool ok = s.is_array() && s.size() == 2 && pixels(s[0]) && pixels(s[1]);
         if (!ok) {
-            return fail("field \"screen\": ", "expected [width, height], each from 1 to 16384 "
-                                              "pixels, found " + describe(s));
+            return fail("field \"screen\": ",
+                        "expected [width, height], each from 1 to 16384 "
+                        "pixels, found " +
+                            describe(s));
         }
         script.screen = {s[0].get<float>(), s[1].get<float>()};
     }

@@ -19,6 +19,24 @@ void Log::removeSink(int id) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
+    // One entry is one line, whatever text from data it quotes: a newline in a name from a
+    // file must not make up a line of its own.
+    std::string escaped;
+    if (std::any_of(text.begin(), text.end(),
+                    [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
+        for (unsigned char c : text) {
+            if (c == '\n') {
+                escaped += "\\n";
+            } else if (c < 0x20 || c == 0x7f) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                escaped += hex;
+            } else {
+                escaped += static_cast<char>(c);
+            }
+        }
+        text = escaped;
+    }
     // A sink may add or remove sinks (a test recorder going out of scope): walk by index.
     for (std::size_t i = 0; i < sinks_.size(); ++i) {
         auto sink = sinks_[i].sink;

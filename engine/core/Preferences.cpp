@@ -21,6 +21,7 @@
 
 #include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/Trace.h"
 
 namespace eng {
@@ -42,17 +43,6 @@ std::string quoted(const fs::path& path) {
     out += path.string();
     out += '"';
     return out;
-}
-
-/// Keys and strings end up in JSON, which only carries UTF-8; the library's own check is the
-/// one the writer applies, so asking it keeps the two in agreement.
-bool isValidUtf8(std::string_view text) {
-    try {
-        (void)json(std::string(text)).dump();
-        return true;
-    } catch (const json::exception&) {
-        return false;
-    }
 }
 
 /// Non-finite floats have no JSON number, so they travel as these three strings.

@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Text.h"
 
 namespace eng {
 
@@ -37,7 +38,7 @@ bool Runtime::replaceScenes(const std::string& name, PreparedScene& prepared) {
     activeScene_ = &scene;
     std::vector<GameObject*> roots = prepared.build(*this, scene);
     trace_.emit("scene", {{"event", "activate"}, {"name", name}});
-    log_.info("Scene \"" + name + "\" activated");
+    log_.info("Scene \"" + printable(name) + "\" activated");
     bringToLife(roots);
     return true;
 }
@@ -49,12 +50,12 @@ std::unique_ptr<PreparedScene> Runtime::prepareScene(std::string_view name) {
     }
     auto text = sceneProvider_->read(name);
     if (!text) {
-        log_.error("Scene \"" + std::string(name) + "\" couldn't be loaded: " + text.error());
+        log_.error("Scene \"" + printable(name) + "\" couldn't be loaded: " + text.error());
         return nullptr;
     }
     auto prepared = sceneProvider_->prepare(name, text.value());
     if (!prepared) {
-        log_.error("Scene \"" + std::string(name) + "\" couldn't be loaded: " + prepared.error());
+        log_.error("Scene \"" + printable(name) + "\" couldn't be loaded: " + prepared.error());
         return nullptr;
     }
     trace_.emit("scene", {{"event", "load"}, {"name", name}, {"mode", "single"}});
@@ -91,7 +92,7 @@ std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(std::string_view name) {
     auto load = std::make_shared<AsyncLoad>();
     load->name_ = std::string(name);
     if (!sceneProvider_ || !sceneProvider_->exists(name)) {
-        log_.error("Scene \"" + std::string(name) +
+        log_.error("Scene \"" + printable(name) +
                    "\" couldn't be loaded: there is no scene of that name");
         load->done_ = load->failed_ = true;
         load->progress_ = 1.0f;
@@ -132,7 +133,7 @@ void Runtime::activateScenes() {
             load.text_.emplace(load.read_.get());
         }
         auto fail = [&](const std::string& why) {
-            log_.error("Scene \"" + load.name_ + "\" couldn't be loaded: " + why);
+            log_.error("Scene \"" + printable(load.name_) + "\" couldn't be loaded: " + why);
             load.done_ = load.failed_ = true;
             load.progress_ = 1.0f;
             asyncLoads_.erase(asyncLoads_.begin() + static_cast<std::ptrdiff_t>(i));

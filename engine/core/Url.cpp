@@ -1,9 +1,7 @@
 #include "engine/core/Url.h"
 
-#include <cstdio>
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/Trace.h"
 
 namespace eng {
@@ -24,16 +22,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-/// Traces and logs are JSON downstream, which cannot carry broken UTF-8.
-bool isValidUtf8(std::string_view text) {
-    try {
-        (void)nlohmann::json(std::string(text)).dump();
-        return true;
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
-}
-
 /// Only web links: other schemes (javascript:, file:, custom handlers) can run or expose
 /// things on the player's machine, and whitespace or control bytes have no place in a link.
 bool isWebLink(std::string_view url) {
@@ -45,41 +33,6 @@ bool isWebLink(std::string_view url) {
         if (startsWithNoCase(url, prefix)) return url.size() > prefix.size();
     }
     return false;
-}
-
-/// The URL as it can be shown inside quotes in a log line: no raw control bytes or newlines.
-std::string printable(std::string_view url) {
-    // Non-ASCII text is shown as it is unless it is broken UTF-8, which is shown as bytes.
-    bool escapeHigh = !isValidUtf8(url);
-    std::string out;
-    for (unsigned char c : url) {
-        switch (c) {
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f || (escapeHigh && c >= 0x80)) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\x%02x", c);
-                    out += hex;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out;
 }
 
 }  // namespace

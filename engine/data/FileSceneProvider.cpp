@@ -5,6 +5,7 @@
 #include "engine/core/DataFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Text.h"
 #include "engine/data/SceneDocument.h"
 #include "engine/data/ValueJson.h"
 
@@ -16,10 +17,8 @@ namespace {
 // Appending to a reserved string, not "\"" + std::string(...): GCC 12 warns falsely about the
 // operator+ form once it is inlined into several callers.
 std::string quoted(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    out += text;
+    std::string out = printable(text);  // names come from data: no raw newlines in a log line
+    out.insert(out.begin(), '"');
     out += '"';
     return out;
 }

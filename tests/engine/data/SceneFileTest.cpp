@@ -261,11 +261,17 @@ TEST_F(SceneFiles, SceneNamesFromDataCannotLeaveTheScenesFolder) {
     eng::Runtime runtime(types_);
     runtime.setSceneProvider(&provider);
     eng::LogRecorder log(runtime.log());
-    for (const char* name : {"../secret", "/etc/passwd", "", "a/../../secret"}) {
+    for (const char* name :
+         {"../secret", "/etc/passwd", "", "a/../../secret", "x\n[info] Scene \"shop\" activated"}) {
         EXPECT_FALSE(runtime.loadScene(name)) << name;
         EXPECT_TRUE(runtime.loadSceneAsync(name)->failed()) << name;
     }
     EXPECT_EQ(runtime.find("Leak", true), nullptr);
+    // A name from data is quoted, never let loose: a newline in it cannot forge a line.
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+    }
+    EXPECT_TRUE(log.containsError("\"x\\n[info] Scene \\\"shop\\\" activated\""));
 }
 
 TEST_F(SceneFiles, PrefabInstancesTakeOverridesAndKeepTheirOwnReferences) {
