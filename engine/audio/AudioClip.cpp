@@ -50,6 +50,10 @@ void normalise(std::vector<float>& s, float volume) {
     for (float& v : s) v *= volume / peak;
 }
 
+void synthesise(std::vector<float>& samples, const std::string& kind, float seconds, float freq,
+                float volume, int seed, const std::string& shape, float to, float attack,
+                float release, float wetness);
+
 }  // namespace
 
 Result<std::shared_ptr<AudioClip>> audioClipFromDescription(const nlohmann::json& desc,
@@ -83,7 +87,18 @@ Result<std::shared_ptr<AudioClip>> audioClipFromDescription(const nlohmann::json
 
     auto clip = std::make_shared<AudioClip>();
     const auto n = static_cast<std::size_t>(std::lround(seconds * kRate));
-    clip->samples.resize(n);
+    clip->synthLater(n, [=](std::vector<float>& samples) {
+        synthesise(samples, kind, seconds, freq, volume, seed, shape, to, attack, release, wetness);
+    });
+    return clip;
+}
+
+namespace {
+
+void synthesise(std::vector<float>& samples, const std::string& kind, float seconds, float freq,
+                float volume, int seed, const std::string& shape, float to, float attack,
+                float release, float wetness) {
+    const std::size_t n = samples.size();
     std::mt19937 rng(static_cast<std::uint32_t>(seed));
     std::uniform_real_distribution<float> white(-1.0f, 1.0f);
     Svf filter;
@@ -132,10 +147,32 @@ Result<std::shared_ptr<AudioClip>> audioClipFromDescription(const nlohmann::json
             filter.step(white(rng), freq * (0.3f + 1.2f * std::sin(3.14159265f * u)), 0.7f);
             s = filter.band * std::sin(3.14159265f * u);
         }
-        clip->samples[i] = s;
+        samples[i] = s;
     }
-    normalise(clip->samples, volume);
-    return clip;
+    normalise(samples, volume);
+}
+
+}  // namespace
+
+const std::vector<float>& AudioClip::samples() const {
+    std::call_once(made_, [this] {
+        if (!synth_) return;
+        samples_.assign(count_, 0.0f);
+        synth_(samples_);
+        synth_ = nullptr;
+    });
+    return samples_;
+}
+
+void AudioClip::setSamples(std::vector<float> samples) {
+    samples_ = std::move(samples);
+    count_ = samples_.size();
+    synth_ = nullptr;
+}
+
+void AudioClip::synthLater(std::size_t count, Synth synth) {
+    count_ = count;
+    synth_ = std::move(synth);
 }
 
 }  // namespace eng

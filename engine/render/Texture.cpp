@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -14,7 +13,8 @@ namespace eng {
 namespace {
 
 std::uint8_t toByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    // Round half up without lround's call: it is the inner loop of every painted texture.
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 Color mix(Color a, Color b, float t) {
@@ -34,22 +34,55 @@ float roundedRectDistance(glm::vec2 p, glm::vec2 half, float radius) {
     return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
 
+/// Paints every pixel centre through `paint`, written straight into the buffer: the kinds are
+/// templates, so the loop inlines each kind's arithmetic.
+template <class Paint>
+void paintAll(std::vector<std::uint8_t>& pixels, int w, int h, const Paint& paint) {
+    std::uint8_t* out = pixels.data();
+    for (int y = 0; y < h; ++y) {
+        const float py = float(y) + 0.5f;
+        for (int x = 0; x < w; ++x, out += 4) {
+            const Color c = paint(glm::vec2(float(x) + 0.5f, py));
+            out[0] = toByte(c.r);
+            out[1] = toByte(c.g);
+            out[2] = toByte(c.b);
+            out[3] = toByte(c.a);
+        }
+    }
+}
+
 }  // namespace
 
 Texture::Texture(int width, int height)
-    : width_(std::max(width, 1)),
-      height_(std::max(height, 1)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
+    : width_(std::max(width, 1)), height_(std::max(height, 1)) {}
+
+const std::vector<std::uint8_t>& Texture::pixels() const {
+    // Even the buffer waits for its first reader: a large texture that is never drawn costs
+    // no memory.
+    std::call_once(painted_, [this] {
+        pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+        if (painter_) painter_(pixels_);
+        painter_ = nullptr;
+    });
+    return pixels_;
+}
+
+std::span<std::uint8_t> Texture::editPixels() {
+    pixels();
+    ++revision_;
+    return pixels_;
+}
 
 Color Texture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
     const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
-    return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f,
-            pixels_[i + 3] / 255.0f};
+    const auto& p = pixels();
+    return {p[i] / 255.0f, p[i + 1] / 255.0f, p[i + 2] / 255.0f, p[i + 3] / 255.0f};
 }
 
 void Texture::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels();
     const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
     pixels_[i] = toByte(c.r);
     pixels_[i + 1] = toByte(c.g);
@@ -85,21 +118,26 @@ Result<std::shared_ptr<Texture>> textureFromDescription(const nlohmann::json& de
     }
     const glm::vec2 size{static_cast<float>(w), static_cast<float>(h)};
     const glm::vec2 centre = size * 0.5f;
-    // Each kind is a function from a pixel centre to a colour.
-    std::function<Color(glm::vec2)> paint;
+    // Each kind is a function from a pixel centre to a colour, run over the pixels when they
+    // are first read.
+    auto later = [&](auto paint) {
+        tex->paintLater(
+            [w, h, paint](std::vector<std::uint8_t>& px) { paintAll(px, w, h, paint); });
+    };
     if (kind == "solid") {
-        paint = [color](glm::vec2) { return color; };
+        later([color](glm::vec2) { return color; });
     } else if (kind == "gradient") {
         const Color to =
             d.color("color2", {color.r * 0.6f, color.g * 0.6f, color.b * 0.6f, color.a});
         const std::string dir =
             d.choice("direction", "vertical", {"vertical", "horizontal", "radial"});
-        paint = [=](glm::vec2 p) {
-            float t = dir == "vertical"     ? p.y / size.y
-                      : dir == "horizontal" ? p.x / size.x
-                                            : glm::length((p - centre) / centre);
+        const int axis = dir == "vertical" ? 0 : dir == "horizontal" ? 1 : 2;
+        later([=](glm::vec2 p) {
+            const float t = axis == 0   ? p.y / size.y
+                            : axis == 1 ? p.x / size.x
+                                        : glm::length((p - centre) / centre);
             return mix(color, to, std::clamp(t, 0.0f, 1.0f));
-        };
+        });
     } else if (kind == "rounded-rect") {
         const float maxRadius = std::min(w, h) * 0.5f;
         const float radius = d.number("radius", maxRadius * 0.5f, 0.0f, maxRadius);
@@ -107,24 +145,24 @@ Result<std::shared_ptr<Texture>> textureFromDescription(const nlohmann::json& de
         const float border = d.number("outline", 0.0f, 0.0f, maxRadius);
         const Color borderColor = d.color("outlineColor", {0, 0, 0, 1});
         const Color back = d.color("background", clear);
-        paint = [=](glm::vec2 p) {
+        later([=](glm::vec2 p) {
             const float dist = roundedRectDistance(p - centre, centre, radius);
             Color inside = color;
             if (border > 0) inside = mix(color, borderColor, 1.0f - coverage(dist + border));
             return mix(back, inside, coverage(dist));
-        };
+        });
     } else if (kind == "circle") {
         const Color back = d.color("background", clear);
         const float radius = std::min(w, h) * 0.5f;
-        paint = [=](glm::vec2 p) {
+        later([=](glm::vec2 p) {
             return mix(back, color, coverage(glm::length(p - centre) - radius));
-        };
+        });
     } else if (kind == "stripes") {
         const Color other = d.color("color2", {1, 1, 1, 1});
         const float width = d.number("stripeWidth", 8.0f, 1.0f, 4096.0f);
         const float angle = glm::radians(d.number("angle", 45.0f, -360.0f, 360.0f));
         const glm::vec2 across(std::cos(angle), std::sin(angle));
-        paint = [=](glm::vec2 p) {
+        later([=](glm::vec2 p) {
             // Distance to the nearest stripe boundary gives the same soft edge as the shapes.
             const float u = glm::dot(p, across) / width;
             const float f = u - std::floor(u);
@@ -132,21 +170,18 @@ Result<std::shared_ptr<Texture>> textureFromDescription(const nlohmann::json& de
             const bool first = static_cast<long>(std::floor(u)) % 2 == 0;
             const float own = 0.5f + 0.5f * std::clamp(edge, 0.0f, 1.0f);
             return first ? mix(other, color, own) : mix(color, other, own);
-        };
+        });
     } else {
         const Color back = d.color("background", clear);
         const float spacing = d.number("spacing", 16.0f, 2.0f, 4096.0f);
         const float radius = d.number("dotRadius", 4.0f, 0.5f, spacing * 0.5f);
-        paint = [=](glm::vec2 p) {
+        later([=](glm::vec2 p) {
             const glm::vec2 cell = p / spacing;
             const glm::vec2 local = (cell - glm::floor(cell) - 0.5f) * spacing;
             return mix(back, color, coverage(glm::length(local) - radius));
-        };
+        });
     }
     if (auto st = d.finish(); !st) return Error{st.error()};
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) tex->setPixel(x, y, paint({float(x) + 0.5f, float(y) + 0.5f}));
-    }
     return tex;
 }
 

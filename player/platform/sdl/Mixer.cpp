@@ -7,7 +7,7 @@ namespace player::platform {
 
 eng::VoiceId Mixer::start(std::shared_ptr<const eng::AudioClip> clip,
                           const eng::VoiceSettings& settings) {
-    if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
+    if (!clip || clip->samples().empty() || clip->sampleRate <= 0) return 0;
     Voice v;
     v.position = std::max(0.0, double(settings.offset) * clip->sampleRate);
     v.volume = settings.volume;
@@ -35,7 +35,7 @@ void Mixer::mix(std::span<float> out) {
     std::fill(out.begin(), out.end(), 0.0f);
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
-        const auto& samples = v.clip->samples;
+        const auto& samples = v.clip->samples();
         const double length = double(samples.size());
         // Pitch is playback speed, so a clip recorded at another rate plays at its own speed too.
         const double step = double(std::max(0.0f, v.pitch)) * v.clip->sampleRate / rate_;

@@ -57,6 +57,8 @@ void SdlAudioOutput::fill(void* self, Uint8* stream, int bytes) {
 
 eng::VoiceId SdlAudioOutput::startVoice(std::shared_ptr<const eng::AudioClip> clip,
                                         const eng::VoiceSettings& settings) {
+    // Synthesised here, on the main thread, before the mixing thread can read the samples.
+    if (clip) (void)clip->samples();
     Lock lock(device_);
     return mixer_.start(std::move(clip), settings);
 }

@@ -31,17 +31,17 @@ TEST(AudioClips, EveryKindGivesASoundOfTheAskedLength) {
                            R"(", "seconds": )" + std::to_string(c.seconds) + "}");
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->sampleRate, 44100);
-        EXPECT_EQ(clip->samples.size(), static_cast<std::size_t>(std::lround(c.seconds * 44100)));
+        EXPECT_EQ(clip->samples().size(), static_cast<std::size_t>(std::lround(c.seconds * 44100)));
         EXPECT_NEAR(clip->length(), c.seconds, 1e-4f);
         double energy = 0.0;
         float peak = 0.0f;
-        for (float s : clip->samples) {
+        for (float s : clip->samples()) {
             ASSERT_TRUE(std::isfinite(s));
             peak = std::max(peak, std::abs(s));
             energy += double(s) * s;
         }
         EXPECT_NEAR(peak, 0.8f, 1e-4f) << "normalised to the default volume";
-        EXPECT_GT(std::sqrt(energy / double(clip->samples.size())), 0.05) << "not near silence";
+        EXPECT_GT(std::sqrt(energy / double(clip->samples().size())), 0.05) << "not near silence";
     }
 }
 

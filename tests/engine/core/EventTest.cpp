@@ -13,8 +13,10 @@ namespace {
 TEST(Event, CallsInOrderAndUnsubscribesByToken) {
     eng::Event<int> event;
     std::vector<std::string> calls;
-    const auto a = event.subscribe([&](int v) { calls.push_back("a" + std::to_string(v)); });
-    event.subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); });
+    // Appended, not "a" + to_string(v): GCC 12 at -O3 misreads that as an overlapping copy.
+    auto note = [&](char who, int v) { calls.push_back(std::string(1, who) += std::to_string(v)); };
+    const auto a = event.subscribe([&](int v) { note('a', v); });
+    event.subscribe([&](int v) { note('b', v); });
     event.invoke(1);
     event.unsubscribe(a);
     event.unsubscribe(a);  // spent tokens are ignored

@@ -13,7 +13,7 @@ namespace {
 /// A clip of `n` samples, all 0.5, at the output's rate.
 std::shared_ptr<eng::AudioClip> flatClip(int n) {
     auto clip = std::make_shared<eng::AudioClip>();
-    clip->samples.assign(std::size_t(n), 0.5f);
+    clip->setSamples(std::vector<float>(std::size_t(n), 0.5f));
     return clip;
 }
 
