@@ -208,9 +208,8 @@ RunReport ScriptRunner::run(const InputScript& script) {
     const std::string startWhere = script.label + ": start scene \"" + script.start + "\": ";
     auto text = provider.read(script.start);
     if (!text) return malformed(startWhere + text.error());
-    if (auto prepared = provider.prepare(script.start, text.value()); !prepared) {
-        return malformed(startWhere + prepared.error());
-    }
+    auto prepared = provider.prepare(script.start, text.value());
+    if (!prepared) return malformed(startWhere + prepared.error());
 
     // Outputs are opened once the script and its scene are known good (a refused script
     // leaves an earlier trace and dump alone) and before anything plays.
@@ -248,7 +247,7 @@ RunReport ScriptRunner::run(const InputScript& script) {
             },
             value);
     }
-    if (!runtime.loadSceneNow(script.start)) {
+    if (!runtime.loadSceneNow(script.start, std::move(prepared.value()))) {
         return malformed(startWhere + "could not be loaded (see the log)");
     }
 

@@ -36,6 +36,8 @@ class AudioClip : public Asset {
     /// Seconds at pitch 1.
     float length() const { return sampleRate > 0 ? float(count_) / float(sampleRate) : 0.0f; }
 
+    void warm() const override { (void)samples(); }
+
     /// `count` samples, made by `synth` on first read (the loaders do this).
     void synthLater(std::size_t count, Synth synth);
 

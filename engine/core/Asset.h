@@ -15,6 +15,11 @@ class Asset {
     std::string name;
     /// Its registered type; set by whoever created it from a file.
     const TypeInfo* type = nullptr;
+
+    /// Does now what the asset would do on first use (painting a texture, synthesising a
+    /// sound), so that a loading thread pays instead of the frame that first needs it. Safe
+    /// from any thread.
+    virtual void warm() const {}
 };
 
 }  // namespace eng

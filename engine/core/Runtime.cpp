@@ -43,7 +43,7 @@ void Runtime::shutdown() {
     routines_.clear();
     objects_.clear();
     for (auto& load : asyncLoads_) {
-        if (load->read_.valid()) load->read_.wait();
+        if (load->work_.valid()) load->work_.wait();
     }
     prefs_.save();
 }

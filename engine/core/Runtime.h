@@ -159,6 +159,9 @@ class Runtime {
     SceneProvider* sceneProvider() const { return sceneProvider_; }
     /// Loads now, replacing every loaded scene (front ends, before the first frame).
     bool loadSceneNow(std::string_view name);
+    /// The same with a scene the caller already read and checked (through the provider), so
+    /// that a front end that checks its start scene first does not read it twice.
+    bool loadSceneNow(std::string_view name, std::unique_ptr<PreparedScene> prepared);
     /// Single load: read and checked now, activated in the next frame's activation phase.
     /// An unknown or broken scene logs an error and changes nothing.
     bool loadScene(std::string_view name);
@@ -166,6 +169,9 @@ class Runtime {
     /// Asynchronous single load; never null. A failed load reports failed() and logs.
     std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
     std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
+    /// Front ends that draw have asynchronous loads ready the scenes' assets (paint textures,
+    /// synthesise sounds) on the loading thread; headless runs leave them for first use.
+    void setWarmsAssets(bool warm) { warmsAssets_ = warm; }
     /// The scene new objects go to; its name is the active scene's name.
     Scene& activeScene() const { return *activeScene_; }
     /// Loaded scenes, the persistent one last.
@@ -286,6 +292,7 @@ class Runtime {
     std::vector<PendingLoad> singleLoads_;
     std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
     bool tearingDown_ = false;
+    bool warmsAssets_ = false;
 };
 
 }  // namespace eng

@@ -76,6 +76,12 @@ bool Runtime::loadSceneNow(std::string_view name) {
     return prepared && replaceScenes(std::string(name), *prepared);
 }
 
+bool Runtime::loadSceneNow(std::string_view name, std::unique_ptr<PreparedScene> prepared) {
+    if (!prepared) return false;
+    trace_.emit("scene", {{"event", "load"}, {"name", name}, {"mode", "single"}});
+    return replaceScenes(std::string(name), *prepared);
+}
+
 bool Runtime::loadScene(std::string_view name) {
     auto prepared = prepareScene(name);
     if (!prepared) return false;
@@ -98,9 +104,17 @@ std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(std::string_view name) {
         load->progress_ = 1.0f;
         return load;
     }
+    // The loading thread reads, checks and readies the scene; activation on the main thread
+    // only builds the objects and runs their hooks.
     SceneProvider* provider = sceneProvider_;
-    load->read_ = std::async(std::launch::async,
-                             [provider, n = std::string(name)] { return provider->read(n); });
+    load->work_ =
+        std::async(std::launch::async, [provider, n = std::string(name), warm = warmsAssets_]() {
+            auto text = provider->read(n);
+            if (!text) return Result<std::unique_ptr<PreparedScene>>(Error{text.error()});
+            auto prepared = provider->prepare(n, text.value());
+            if (prepared && warm) prepared.value()->warmAssets();
+            return prepared;
+        });
     trace_.emit("scene", {{"event", "load"}, {"name", name}, {"mode", "async"}});
     asyncLoads_.push_back(load);
     return load;
@@ -121,16 +135,16 @@ void Runtime::activateScenes() {
 
     for (std::size_t i = 0; i < asyncLoads_.size();) {
         AsyncLoad& load = *asyncLoads_[i];
-        if (!load.text_) {
+        if (!load.prepared_) {
             // A held load is polled; an allowed one is waited for, so that activation always
             // falls in the first frame after it was allowed, however slow the disk.
             const bool ready =
-                load.read_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+                load.work_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
             if (!ready && !load.allowSceneActivation) {
                 ++i;
                 continue;
             }
-            load.text_.emplace(load.read_.get());
+            load.prepared_.emplace(load.work_.get());
         }
         auto fail = [&](const std::string& why) {
             log_.error("Scene \"" + printable(load.name_) + "\" couldn't be loaded: " + why);
@@ -138,8 +152,8 @@ void Runtime::activateScenes() {
             load.progress_ = 1.0f;
             asyncLoads_.erase(asyncLoads_.begin() + static_cast<std::ptrdiff_t>(i));
         };
-        if (!load.text_->ok()) {
-            fail(load.text_->error());
+        if (!load.prepared_->ok()) {
+            fail(load.prepared_->error());
             continue;
         }
         load.progress_ = 0.9f;
@@ -147,14 +161,11 @@ void Runtime::activateScenes() {
             ++i;
             continue;
         }
-        auto prepared = sceneProvider_->prepare(load.name_, load.text_->value());
-        if (!prepared) {
-            fail(prepared.error());
-            continue;
-        }
         auto keep = asyncLoads_[i];
         asyncLoads_.erase(asyncLoads_.begin() + static_cast<std::ptrdiff_t>(i));
-        replaceScenes(keep->name_, *prepared.value());
+        std::unique_ptr<PreparedScene> prepared = std::move(keep->prepared_->value());
+        keep->prepared_.reset();
+        replaceScenes(keep->name_, *prepared);
         keep->done_ = true;
         keep->progress_ = 1.0f;
     }

@@ -42,6 +42,8 @@ class PreparedScene {
     /// Creates every object of the scene into `scene`, fields and references set, without
     /// running any hook; returns the roots in file order.
     virtual std::vector<GameObject*> build(Runtime& runtime, Scene& scene) = 0;
+    /// Readies the scene's assets ahead of their first use (see Asset::warm); any thread.
+    virtual void warmAssets() const {}
 };
 
 /// Where scenes come from; the data layer reads them from assets/scenes.
@@ -51,10 +53,12 @@ class SceneProvider {
     virtual int buildIndexOf(std::string_view name) const = 0;
     virtual std::optional<std::string> nameAt(int buildIndex) const = 0;
     virtual bool exists(std::string_view name) const = 0;
-    /// Reads the scene's file. Called on a worker thread for asynchronous loads: touches
+    /// Reads the scene's file. Called on a loading thread for asynchronous loads: touches
     /// nothing but the file system.
     virtual Result<std::string> read(std::string_view name) const = 0;
-    /// Parses and checks the text on the main thread.
+    /// Parses and checks the text. Called on the main thread for single loads and on a loading
+    /// thread for asynchronous ones, so it must be safe beside the main thread's use of the
+    /// provider; it touches no runtime.
     virtual Result<std::unique_ptr<PreparedScene>> prepare(std::string_view name,
                                                            const std::string& text) = 0;
 };
@@ -64,7 +68,7 @@ class AsyncLoad {
   public:
     /// While false, a finished load waits; set true to let it activate in a later frame.
     bool allowSceneActivation = true;
-    /// 0 while reading, 0.9 when read and held, 1 when activated (or failed).
+    /// 0 while reading and checking, 0.9 when ready and held, 1 when activated (or failed).
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool failed() const { return failed_; }
@@ -76,8 +80,8 @@ class AsyncLoad {
     float progress_ = 0.0f;
     bool done_ = false;
     bool failed_ = false;
-    std::future<Result<std::string>> read_;
-    std::optional<Result<std::string>> text_;
+    std::future<Result<std::unique_ptr<PreparedScene>>> work_;  ///< read and prepared
+    std::optional<Result<std::unique_ptr<PreparedScene>>> prepared_;
 };
 
 }  // namespace eng

@@ -174,6 +174,9 @@ Result<std::shared_ptr<Asset>> FileSceneProvider::loadAsset(Runtime&, std::strin
 }
 
 Result<std::shared_ptr<Asset>> FileSceneProvider::resourceAsset(std::string_view path) {
+    // A loading thread prepares scenes while the main thread loads resources: one at a time
+    // through the cache (the work under the lock is a file read; assets build lazily).
+    std::lock_guard lock(cacheMutex_);
     if (auto it = assetCache_.find(path); it != assetCache_.end()) return it->second;
     if (!isSafeRelativeName(path)) return Error{quoted(path) + " is not a resource path"};
     auto doc = readJson(resourcePath(path));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ class FileSceneProvider final : public SceneProvider, public ResourceProvider {
     std::optional<std::string> nameAt(int buildIndex) const override;
     bool exists(std::string_view name) const override;
     Result<std::string> read(std::string_view name) const override;
+    /// Thread-safe: the runtime prepares asynchronous loads on a loading thread.
     Result<std::unique_ptr<PreparedScene>> prepare(std::string_view name,
                                                    const std::string& text) override;
 
@@ -69,6 +71,7 @@ class FileSceneProvider final : public SceneProvider, public ResourceProvider {
     std::vector<std::string> buildList_;
     std::string buildListError_;
     std::map<std::string, AssetLoader, std::less<>> loaders_;
+    std::mutex cacheMutex_;  ///< guards assetCache_ (scenes are also prepared on a loading thread)
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> assetCache_;
 };
 

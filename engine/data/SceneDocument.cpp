@@ -623,12 +623,27 @@ Status SceneDocument::checkFields(ObjDesc& root) {
                     problem = f.where + ": " + v.error();
                     return;
                 }
+                noteAssets(v.value());
                 f.checked = true;
             }
         }
     });
     if (!problem.empty()) return Error{problem};
     return okStatus();
+}
+
+void SceneDocument::noteAssets(const Value& v) {
+    if (const auto* asset = v.as<std::shared_ptr<Asset>>(); asset && *asset) {
+        assets_.push_back(*asset);
+    } else if (const auto* list = v.as<Value::List>()) {
+        for (const auto& e : *list) noteAssets(e);
+    } else if (const Value::Record* record = v.record()) {
+        for (const auto& [name, field] : record->fields) noteAssets(field);
+    }
+}
+
+void SceneDocument::warmAssets() const {
+    for (const auto& asset : assets_) asset->warm();
 }
 
 GameObject& SceneDocument::create(Runtime& runtime, const ObjDesc& d, Transform* parent,

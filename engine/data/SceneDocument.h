@@ -85,6 +85,7 @@ class SceneDocument final : public PreparedScene {
     Status parse(const std::string& file, std::shared_ptr<const nlohmann::json> document,
                  bool prefab);
     std::vector<GameObject*> build(Runtime& runtime, Scene& scene) override;
+    void warmAssets() const override;
     /// Builds the prefab's template tree; `made` (if any) hears of its root before any field
     /// is set.
     GameObject* buildTemplate(Runtime& runtime, const std::function<void(GameObject&)>& made = {});
@@ -95,7 +96,7 @@ class SceneDocument final : public PreparedScene {
     using Built = std::map<const ObjDesc*, GameObject*>;
     struct Template {
         std::unique_ptr<ObjDesc> root;
-        int objects = 0;  ///< in the tree, nested instances included
+        int objects = 0;    ///< in the tree, nested instances included
         std::string error;  ///< a prefab that failed fails every instance the same way
     };
 
@@ -119,6 +120,8 @@ class SceneDocument final : public PreparedScene {
                        bool asTemplate, Built& built);
     void assign(Runtime& runtime, const Built& built);
     bool prefabExists(std::string_view path) const;
+    /// Keeps the assets a checked field names, for warmAssets.
+    void noteAssets(const Value& v);
     Error tooManyObjects(const std::string& where) const;
 
     FileSceneProvider& provider_;
@@ -129,6 +132,7 @@ class SceneDocument final : public PreparedScene {
     std::map<std::string, Template, std::less<>> templates_;
     std::set<std::string, std::less<>> parsingTemplates_;  // a prefab may not hold itself
     mutable std::map<std::string, bool, std::less<>> prefabExists_;
+    std::vector<std::shared_ptr<Asset>> assets_;  ///< named by the scene's fields
     int objects_ = 0;  ///< made by this load so far, every prefab's own tree included
 };
 

@@ -44,6 +44,8 @@ class Texture : public Asset {
     /// Bumped by every write, so a renderer knows when to upload again.
     std::uint64_t revision() const { return revision_; }
 
+    void warm() const override { (void)pixels(); }
+
     /// Paints later, on the first read of the pixels (the loaders do this).
     void paintLater(Painter painter) { painter_ = std::move(painter); }
 

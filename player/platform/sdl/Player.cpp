@@ -1,7 +1,5 @@
 #include "player/platform/sdl/Player.h"
 
-#include "player/platform/DesktopUrlOpener.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "engine/core/Url.h"
 #include "kits/Kits.h"
 #include "player/GameHost.h"
+#include "player/platform/DesktopUrlOpener.h"
 #include "player/platform/sdl/GlContext.h"
 #include "player/platform/sdl/GlRenderer.h"
 #include "player/platform/sdl/KitOverlays.h"
@@ -54,6 +53,7 @@ int play(eng::TypeRegistry& types, const PlayOptions& options) {
         DesktopUrlOpener urls;
         GameHost host(types, options.assetsDir, &audio);
         eng::Runtime& runtime = host.runtime();
+        runtime.setWarmsAssets(true);  // it draws: loads ready their assets beforehand
         runtime.log().addSink(eng::Log::stderrSink());
         configureForPlay(host, urls);
         if (!options.prefsFile.empty()) runtime.prefs().open(options.prefsFile);
