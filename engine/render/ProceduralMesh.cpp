@@ -114,17 +114,29 @@ std::vector<glm::vec3> weldedNormals(const std::vector<glm::vec3>& v,
         const glm::vec3 f = glm::cross(v[tris[t + 1]] - v[tris[t]], v[tris[t + 2]] - v[tris[t]]);
         for (int k = 0; k < 3; ++k) raw[tris[t + k]] += f;
     }
-    std::map<std::tuple<long, long, long>, glm::vec3> sum;
-    auto key = [](const glm::vec3& p) {
-        return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f),
-                               std::lround(p.z * 1e4f));
-    };
-    for (std::size_t i = 0; i < v.size(); ++i) sum[key(v[i])] += raw[i];
-    std::vector<glm::vec3> out(v.size());
+    // Vertices at one place (a seam) share one normal: sorted by their place rounded to 1e-4,
+    // each run of equal places is summed once. A sort of indices, not a map of nodes: meshes
+    // are made at every scene load.
+    using Key = std::tuple<long, long, long>;
+    std::vector<Key> keys(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
-        const glm::vec3 s = sum[key(v[i])];
-        const float len = glm::length(s);
-        out[i] = len > 1e-12f ? s / len : glm::vec3(0, 1, 0);
+        keys[i] = {std::lround(v[i].x * 1e4f), std::lround(v[i].y * 1e4f),
+                   std::lround(v[i].z * 1e4f)};
+    }
+    std::vector<std::uint32_t> order(v.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    std::vector<glm::vec3> out(v.size());
+    for (std::size_t start = 0; start < order.size();) {
+        std::size_t end = start;
+        glm::vec3 sum(0.0f);
+        while (end < order.size() && keys[order[end]] == keys[order[start]])
+            sum += raw[order[end++]];
+        const float len = glm::length(sum);
+        const glm::vec3 n = len > 1e-12f ? sum / len : glm::vec3(0, 1, 0);
+        for (std::size_t k = start; k < end; ++k) out[order[k]] = n;
+        start = end;
     }
     return out;
 }
