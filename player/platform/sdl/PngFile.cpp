@@ -28,6 +28,8 @@ eng::Status writePng(const std::filesystem::path& file, const Image& image) {
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA;
+    // Shots are written often (tests, autoplay stages) and read rarely: speed over size.
+    png.flags = PNG_IMAGE_FLAG_FAST;
     // Written to a temporary name first, so a viewer or a test never sees half a file.
     const std::filesystem::path temp = file.string() + ".part";
     {
