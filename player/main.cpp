@@ -16,9 +16,7 @@
 #include "player/Check.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
-#include "player/platform/sdl/AutoplayWindow.h"
-#include "player/platform/sdl/Player.h"
-#include "player/platform/sdl/Shots.h"
+#include "player/platform/PlatformApi.h"
 
 #ifndef SLIME_DEFAULT_ASSETS
 #define SLIME_DEFAULT_ASSETS "assets"
@@ -71,7 +69,7 @@ int scriptCommand(int argc, char** argv) {
     if (file.empty()) return usage("script needs a FILE");
 
     // A shot step draws with the player's renderer, made only if the script asks for one.
-    options.shooter = player::platform::lazyShooter();
+    options.shooter = player::platform::deferredShooter();
     eng::TypeRegistry types;
     player::registerAll(types);
     player::ScriptRunner runner(types, std::move(options));
@@ -113,9 +111,15 @@ int playCommand(int argc, char** argv) {
             options.size = *size;
         }
     }
+    std::string why;
+    const player::platform::PlatformApi* platform = player::platform::loadPlatform(&why);
+    if (!platform) {
+        std::fprintf(stderr, "slime play: %s\n", why.c_str());
+        return 1;
+    }
     eng::TypeRegistry types;
     player::registerAll(types);
-    return player::platform::play(types, options);
+    return platform->play(types, options);
 }
 
 int shotCommand(int argc, char** argv) {
@@ -158,9 +162,15 @@ int shotCommand(int argc, char** argv) {
         return usage("shot needs --scene NAME or --script FILE");
     }
     if (options.frame && options.seconds) return usage("shot: give --frame or --at, not both");
+    std::string why;
+    const player::platform::PlatformApi* platform = player::platform::loadPlatform(&why);
+    if (!platform) {
+        std::fprintf(stderr, "slime shot: %s\n", why.c_str());
+        return player::kExitMalformed;
+    }
     eng::TypeRegistry types;
     player::registerAll(types);
-    const player::RunReport report = player::platform::shotCommand(types, std::move(options));
+    const player::RunReport report = platform->shot(types, std::move(options));
     if (report.exitCode != player::kExitPassed) {
         std::fprintf(stderr, "slime shot: %s\n", report.message.c_str());
     }
@@ -191,7 +201,13 @@ int autoplayCommand(int argc, char** argv) {
 
     std::function<void(eng::Runtime&)> show;
     if (window) {
-        auto presenter = player::platform::autoplayWindow({540, 960});
+        std::string why;
+        const player::platform::PlatformApi* platform = player::platform::loadPlatform(&why);
+        if (!platform) {
+            std::fprintf(stderr, "slime autoplay: no window: %s\n", why.c_str());
+            return 1;
+        }
+        auto presenter = platform->autoplayWindow({540, 960});
         if (!presenter) {
             std::fprintf(stderr, "slime autoplay: no window: %s\n", presenter.error().c_str());
             return 1;
@@ -204,7 +220,7 @@ int autoplayCommand(int argc, char** argv) {
         player::AutoplayOptions options{name, assets, out};
         const player::RunReport report = player::autoplay(
             types, options,
-            out.empty() ? player::Shooter{} : player::platform::lazyShooter({540, 960}), show,
+            out.empty() ? player::Shooter{} : player::platform::deferredShooter({540, 960}), show,
             [](const std::string& line) { std::printf("%s\n", line.c_str()); });
         if (report.exitCode != player::kExitPassed) {
             std::fprintf(stderr, "slime autoplay: %s\n", report.message.c_str());
