@@ -8,6 +8,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UI.h"
 #include "game/registerGame.h"
+#include "kits/RegisterKits.h"
 #include "player/ExampleScripts.h"
 
 namespace player {
@@ -19,6 +20,7 @@ void registerAll(eng::TypeRegistry& types) {
     eng::registerAudio(types);
     eng::registerUi(types);  // UI images refer to the render layer's sprites
     eng::registerTweens(types);
+    kits::registerKits(types);
     game::registerGame(types);
     registerExampleScripts(types);
 }

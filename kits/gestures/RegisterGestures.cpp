@@ -1,0 +1,9 @@
+#include "kits/gestures/RegisterGestures.h"
+
+#include "engine/core/Reflect.h"
+
+namespace kits::gestures {
+
+void registerGestures(eng::TypeRegistry&) {}
+
+}  // namespace kits::gestures
