@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UI.h"
+#include "kits/gestures/Gestures.h"
 #include "player/Registration.h"
 
 namespace player {
@@ -24,12 +25,15 @@ GameHost::GameHost(eng::TypeRegistry& types, const std::filesystem::path& assets
     // Mesh colliders without a mesh of their own take the one the object draws.
     physics_->setMeshSource(eng::renderMeshSource());
     ui_ = std::make_unique<eng::UI>(*runtime_);
+    gestures_ = std::make_unique<kits::gestures::Gestures>(*runtime_);
     tweens_ = std::make_unique<eng::Tweens>(*runtime_);
     audio_ = std::make_unique<eng::Audio>(*runtime_, *audioOutput);
-    // Frame order: physics in the fixed steps, UI events before updates, tweens after
-    // routines, then audio playback advances with the frame.
+    // Frame order: physics in the fixed steps, UI events before updates, then gestures (after
+    // the UI, so a press the UI took is no gesture), tweens after routines, then audio
+    // playback advances with the frame.
     runtime_->addModule(*physics_);
     runtime_->addModule(*ui_);
+    runtime_->addModule(*gestures_);
     runtime_->addModule(*tweens_);
     runtime_->addModule(*audio_);
     kits_ = std::make_unique<kits::Kits>();
@@ -42,10 +46,12 @@ GameHost::~GameHost() {
     kits_.reset();
     runtime_->removeModule(*audio_);
     runtime_->removeModule(*tweens_);
+    runtime_->removeModule(*gestures_);
     runtime_->removeModule(*ui_);
     runtime_->removeModule(*physics_);
     audio_.reset();
     tweens_.reset();
+    gestures_.reset();
     ui_.reset();
     runtime_.reset();
     physics_.reset();

@@ -19,6 +19,10 @@ class SilentAudioOutput;
 class UI;
 }  // namespace eng
 
+namespace kits::gestures {
+class Gestures;
+}
+
 namespace player {
 
 class GameHost {
@@ -37,6 +41,8 @@ class GameHost {
     eng::Physics& physics() { return *physics_; }
     eng::Tweens& tweens() { return *tweens_; }
     eng::UI& ui() { return *ui_; }
+    /// The touch gesture kit's module (fingers on scene objects).
+    kits::gestures::Gestures& gestures() { return *gestures_; }
     /// The platform kits (ads, consent, haptics), simulated unless a front end says otherwise.
     kits::Kits& kits() { return *kits_; }
 
@@ -46,6 +52,7 @@ class GameHost {
     std::unique_ptr<eng::Physics> physics_;  // outlives the runtime, as it asks
     std::unique_ptr<eng::Runtime> runtime_;
     std::unique_ptr<eng::UI> ui_;
+    std::unique_ptr<kits::gestures::Gestures> gestures_;
     std::unique_ptr<eng::Tweens> tweens_;
     std::unique_ptr<eng::Audio> audio_;
     std::unique_ptr<kits::Kits> kits_;

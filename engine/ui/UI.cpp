@@ -49,6 +49,8 @@ Selectable* UI::selectableAt(glm::vec2 px) const {
 }
 
 void UI::uiEvents() {
+    for (int id : released_) taken_.erase(id);
+    released_.clear();
     const auto touches = runtime_.input().touches();
     // A copy: bound methods may load scenes or touch input state.
     const std::vector<Touch> frame(touches.begin(), touches.end());
@@ -71,23 +73,27 @@ void UI::uiEvents() {
 
 void UI::began(const Touch& touch) {
     presses_.erase(touch.fingerId);
+    taken_.erase(touch.fingerId);
     const auto open = openDropdowns(runtime_);
     if (!open.empty()) {
         for (Dropdown* d : open) {
             for (int i = 0; i < static_cast<int>(d->options.size()); ++i) {
                 if (d->optionRect(i).contains(touch.position)) {
                     presses_[touch.fingerId] = {Ref<Selectable>(d), i};
+                    taken_.insert(touch.fingerId);
                     return;
                 }
             }
         }
         // A touch beside an open list closes it and goes no further, as on phones.
         for (Dropdown* d : open) d->setExpanded(false);
+        taken_.insert(touch.fingerId);
         return;
     }
     Selectable* s = selectableAt(touch.position);
     if (!s || !s->interactable) return;
     presses_[touch.fingerId] = {Ref<Selectable>(s), -1};
+    taken_.insert(touch.fingerId);
     s->pressed_ = true;
     s->pointerDown();
 }
@@ -99,6 +105,7 @@ void UI::moved(const Touch& touch) {
 }
 
 void UI::ended(const Touch& touch) {
+    if (taken_.contains(touch.fingerId)) released_.push_back(touch.fingerId);
     auto it = presses_.find(touch.fingerId);
     if (it == presses_.end()) return;
     const Press press = it->second;

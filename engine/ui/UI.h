@@ -5,6 +5,8 @@
 
 #include <map>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Runtime.h"
@@ -25,6 +27,10 @@ class UI final : public RuntimeModule {
     /// The selectable a touch at `px` goes to (the hit element or its nearest selectable
     /// ancestor), or null when nothing, or something that takes no events, is on top.
     Selectable* selectableAt(glm::vec2 px) const;
+    /// True from the frame a touch of finger `fingerId` began on something the UI took (a
+    /// button, a drop-down, a touch that closed an open list) through the frame it ends, so
+    /// gestures and scripts after phase 5 can leave a UI press alone.
+    bool tookTouch(int fingerId) const { return taken_.contains(fingerId); }
 
   private:
     struct Press {
@@ -37,6 +43,8 @@ class UI final : public RuntimeModule {
 
     Runtime& runtime_;
     std::map<int, Press> presses_;  ///< by finger
+    std::set<int> taken_;           ///< fingers whose press began on pressable UI
+    std::vector<int> released_;     ///< taken fingers that ended this frame: dropped next frame
 };
 
 /// Registers Canvas, UIRect, Graphic, Image, Text, Selectable, Button and Dropdown. Call

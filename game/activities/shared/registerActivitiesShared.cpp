@@ -1,6 +1,8 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
+#include "game/activities/shared/BlendTracker.h"
 #include "game/activities/shared/SelectColor.h"
+#include "game/activities/shared/ToolDragger.h"
 #include "game/activities/shared/colorScript.h"
 #include "game/activities/shared/needleHit.h"
 #include "game/registerGame.h"
@@ -11,6 +13,8 @@ void registerActivitiesShared(eng::TypeRegistry& types) {
     types.add<SelectColor, eng::Script>("SelectColor");
     types.add<colorScript, eng::Script>("colorScript");
     types.add<needleHit, eng::Script>("needleHit");
+    types.add<ToolDragger, eng::Script>("ToolDragger");
+    types.add<BlendTracker, eng::Script>("BlendTracker");
 }
 
 }  // namespace game
