@@ -49,7 +49,7 @@ bool MeshDamage::ready() {
         }
         rest_ = mesh_->vertices();
         current_ = rest_;
-        writer_.build(rest_);
+        writer_.build(rest_, mesh_->normals());
     }
     if (!mesh_) return false;
     if (static_cast<std::size_t>(mesh_->vertexCount()) == rest_.size()) return true;
@@ -138,7 +138,11 @@ void MeshDamage::write() {
         worst = std::max(worst, glm::length(current_[i] - rest_[i]));
     }
     damage_ = worst;
-    writer_.write(*mesh_, current_);
+    if (damage_ == 0.0f) {
+        writer_.writeRest(*mesh_, rest_);
+    } else {
+        writer_.write(*mesh_, current_);
+    }
 }
 
 }  // namespace kits::deform

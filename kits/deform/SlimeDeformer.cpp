@@ -44,7 +44,7 @@ void SlimeDeformer::start() {
     rest_ = mesh_->vertices();
     displaced_ = rest_;
     velocities_.assign(rest_.size(), glm::vec3(0.0f));
-    writer_.build(rest_);
+    writer_.build(rest_, mesh_->normals());
     keepColliderAtRest(gameObject(), *mesh_);
     sleeping_ = true;
 }
@@ -98,7 +98,7 @@ void SlimeDeformer::update() {
 void SlimeDeformer::settle() {
     std::copy(rest_.begin(), rest_.end(), displaced_.begin());
     std::fill(velocities_.begin(), velocities_.end(), glm::vec3(0.0f));
-    writer_.write(*mesh_, displaced_);
+    writer_.writeRest(*mesh_, rest_);
     sleeping_ = true;
 }
 

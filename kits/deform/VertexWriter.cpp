@@ -36,8 +36,13 @@ namespace {
 constexpr float kWeldStep = 1e-4f;
 }  // namespace
 
-void VertexWriter::build(std::span<const glm::vec3> rest) {
+void VertexWriter::build(std::span<const glm::vec3> rest, std::span<const glm::vec3> restNormals) {
     const std::size_t n = rest.size();
+    if (restNormals.size() == n) {
+        restNormals_.assign(restNormals.begin(), restNormals.end());
+    } else {
+        restNormals_.clear();
+    }
     group_.resize(n);
     sums_.assign(n, glm::vec3(0.0f));
     using Key = std::array<float, 3>;
@@ -92,6 +97,17 @@ bool VertexWriter::write(eng::Mesh& mesh, std::span<const glm::vec3> positions) 
         sums_[i] = length > 1e-12f ? sums_[i] / length : glm::vec3(0.0f, 1.0f, 0.0f);
     }
     for (std::size_t i = 0; i < n; ++i) normals[i] = sums_[group_[i]];
+    return true;
+}
+
+bool VertexWriter::writeRest(eng::Mesh& mesh, std::span<const glm::vec3> rest) {
+    if (restNormals_.size() != group_.size()) return write(mesh, rest);
+    const std::size_t n = group_.size();
+    if (rest.size() != n || static_cast<std::size_t>(mesh.vertexCount()) != n) return false;
+    std::span<glm::vec3> vertices = mesh.editVertices();
+    std::copy(rest.begin(), rest.end(), vertices.begin());
+    std::span<glm::vec3> normals = mesh.editNormals();
+    std::copy(restNormals_.begin(), restNormals_.end(), normals.begin());
     return true;
 }
 

@@ -34,17 +34,24 @@ void keepColliderAtRest(eng::GameObject& object, const eng::Mesh& rest);
 /// dent shades without cracks. Built once from the rest shape; write allocates nothing.
 class VertexWriter {
   public:
-    /// Builds the seam table of `rest` (one entry per vertex). Allocates.
-    void build(std::span<const glm::vec3> rest);
+    /// Builds the seam table of `rest` (one entry per vertex) and keeps the mesh's own normals of
+    /// the rest shape, for writeRest. Allocates.
+    void build(std::span<const glm::vec3> rest, std::span<const glm::vec3> restNormals);
     /// Vertices the table was built for.
     std::size_t size() const { return group_.size(); }
     /// Copies `positions` into the mesh and writes its normals. False (nothing written) when
     /// the mesh or `positions` no longer has the vertex count the table was built for.
     bool write(eng::Mesh& mesh, std::span<const glm::vec3> positions);
 
+    /// Puts the rest shape back exactly: `rest` and the normals the mesh had when the table was
+    /// built (a lathed mesh's own normals, which a recomputation would only approach). False
+    /// as write.
+    bool writeRest(eng::Mesh& mesh, std::span<const glm::vec3> rest);
+
   private:
-    std::vector<std::uint32_t> group_;  ///< per vertex: the first vertex at its rest position
-    std::vector<glm::vec3> sums_;       ///< per group leader: the face normals around it
+    std::vector<std::uint32_t> group_;    ///< per vertex: the first vertex at its rest position
+    std::vector<glm::vec3> sums_;         ///< per group leader: the face normals around it
+    std::vector<glm::vec3> restNormals_;  ///< empty when the mesh had none
 };
 
 }  // namespace kits::deform

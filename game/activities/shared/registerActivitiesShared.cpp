@@ -1,5 +1,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
+#include "game/activities/shared/MeshDeformerInputSlime.h"
+#include "game/activities/shared/MeshDeformerSlime.h"
 #include "game/activities/shared/SelectColor.h"
 #include "game/activities/shared/colorScript.h"
 #include "game/activities/shared/needleHit.h"
@@ -11,6 +13,8 @@ void registerActivitiesShared(eng::TypeRegistry& types) {
     types.add<SelectColor, eng::Script>("SelectColor");
     types.add<colorScript, eng::Script>("colorScript");
     types.add<needleHit, eng::Script>("needleHit");
+    types.add<MeshDeformerSlime, eng::Script>("MeshDeformerSlime");
+    types.add<MeshDeformerInputSlime, eng::Script>("MeshDeformerInputSlime");
 }
 
 }  // namespace game

@@ -55,6 +55,7 @@ TEST_F(SlimeDeformerTest, ADentUnderTheHeldFingerSpringsBackToRestAndSleeps) {
     for (int f = 0; f < 180 && !d.sleeping(); ++f) step();
     EXPECT_TRUE(d.sleeping());
     EXPECT_EQ(fromRest(d), 0.0f);
+    EXPECT_EQ(mesh.normals(), blob()->normals()) << "and the mesh's own normals";
     const auto revision = mesh.revision();
     step(10);
     EXPECT_EQ(mesh.revision(), revision) << "a sleeping slime writes nothing";
