@@ -87,8 +87,9 @@ void SlimeDeformer::update() {
 
     const float dt = runtime().time().deltaTime;
     const StepResult step = stepSprings(displaced_, velocities_, rest_, springForce,
-                                        retainedShare(velocityModified, damping, dt), dt, s);
-    if (!squishing_ && step.maxOffset < kSettleOffset && step.maxSpeed < kSettleSpeed) {
+                                        retainedShare(velocityModified, damping, dt), dt, s,
+                                        kSettleOffset, kSettleSpeed);
+    if (!squishing_ && step.settled) {
         settle();
     } else if (step.moved) {
         writer_.write(*mesh_, displaced_);

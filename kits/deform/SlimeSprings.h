@@ -28,19 +28,16 @@ float springScale(float localScaleX);
 /// springs diverge; below 0 the velocity flips sign each frame).
 float retainedShare(float velocityModified, float damping, float dt);
 
-/// One damped spring step of one vertex. `displaced` and `rest` are in the mesh's local space,
-/// `velocity` in world units per second; `s` is a springScale above 0 and `retained` a
-/// retainedShare. True when the position changed.
-inline bool springVertex(glm::vec3& displaced, glm::vec3& velocity, const glm::vec3& rest,
-                         float springForce, float retained, float dt, float s) {
+/// One damped spring step of one coordinate of a vertex (the three axes are alike and apart):
+/// `displaced` and `rest` in the mesh's local space, `velocity` in world units per second, `s`
+/// a springScale above 0 and `retained` a retainedShare.
+inline void springAxis(float& displaced, float& velocity, float rest, float springForce,
+                       float retained, float dt, float s) {
     // The multiplications stay in this order (the offset by s, then the stiffness, then dt):
     // a reordering changes the last bits, and runs must replay exactly.
-    const glm::vec3 e = (displaced - rest) * s;
+    const float e = (displaced - rest) * s;
     velocity = (velocity - e * springForce * dt) * retained;
-    const glm::vec3 next = displaced + velocity * (dt / s);
-    const bool moved = next != displaced;
-    displaced = next;
-    return moved;
+    displaced = displaced + velocity * (dt / s);
 }
 
 /// Adds a push from `point` (mesh local space) of strength `force` to one vertex's velocity,
@@ -55,18 +52,19 @@ inline void pushVertex(const glm::vec3& displaced, glm::vec3& velocity, const gl
     velocity = velocity + n * dv;
 }
 
-/// What a step over a whole mesh did, for callers that let a settled slime sleep.
+/// What a step over a whole mesh did.
 struct StepResult {
-    bool moved = false;      ///< some position changed (the mesh needs writing)
-    float maxOffset = 0.0f;  ///< the largest distance from rest after the step, world units
-    float maxSpeed = 0.0f;   ///< the largest speed after the step, world units per second
+    bool moved = false;    ///< some position changed (the mesh needs writing)
+    bool settled = false;  ///< every coordinate within the settle limits after the step
 };
 
-/// springVertex for every vertex in ascending order. The three spans have one entry per vertex
-/// (the caller checks). Allocates nothing.
+/// springAxis for every coordinate of every vertex, in ascending order. The three spans have
+/// one entry per vertex (the caller checks). `settled` is set when no coordinate is
+/// settleOffset (world units) or more from rest, nor settleSpeed (world units per second) or
+/// faster; limits of 0 never settle. Allocates nothing.
 StepResult stepSprings(std::span<glm::vec3> displaced, std::span<glm::vec3> velocities,
                        std::span<const glm::vec3> rest, float springForce, float retained, float dt,
-                       float s);
+                       float s, float settleOffset = 0.0f, float settleSpeed = 0.0f);
 
 /// pushVertex for every vertex in ascending order (`point` in mesh local space).
 void pushSprings(std::span<const glm::vec3> displaced, std::span<glm::vec3> velocities,
