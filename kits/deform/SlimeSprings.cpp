@@ -24,7 +24,7 @@ StepResult stepSprings(std::span<glm::vec3> displaced, std::span<glm::vec3> velo
                        std::span<const glm::vec3> rest, float springForce, float retained, float dt,
                        float s, float settleOffset, float settleSpeed) {
     // Every axis of every vertex takes the same steps on its own, so the loop runs over the
-    // coordinates as one flat list: the compiler then does several at once (about four times
+    // coordinates as one flat list: the compiler then does several at once (about three times
     // as fast as vertex by vertex) with exactly the same arithmetic on each.
     float* __restrict d = &displaced.data()->x;
     float* __restrict v = &velocities.data()->x;
