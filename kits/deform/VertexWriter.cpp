@@ -27,8 +27,12 @@ std::shared_ptr<eng::Mesh> ownMeshOf(eng::GameObject& object) {
 void keepColliderAtRest(eng::GameObject& object, const eng::Mesh& rest) {
     auto* collider = object.getComponent<eng::MeshCollider>();
     if (!collider || collider->hasMesh() || object.getComponent<MeshColliderRefresher>()) return;
-    std::vector<unsigned> indices(rest.triangles().begin(), rest.triangles().end());
-    collider->setMesh(rest.vertices(), std::move(indices), rest.uvs());
+    // The shape as drawn before the first dent: a skinned slime's with its blend weights baked.
+    const auto* renderer = object.getComponent<eng::Renderer>();
+    const std::shared_ptr<eng::Mesh> drawn = renderer ? renderer->drawnMesh() : nullptr;
+    const eng::Mesh& shape = drawn ? *drawn : rest;
+    std::vector<unsigned> indices(shape.triangles().begin(), shape.triangles().end());
+    collider->setMesh(shape.vertices(), std::move(indices), shape.uvs());
 }
 
 namespace {

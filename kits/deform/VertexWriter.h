@@ -24,9 +24,9 @@ namespace kits::deform {
 std::shared_ptr<eng::Mesh> ownMeshOf(eng::GameObject& object);
 
 /// Gives a MeshCollider of `object` that has no mesh of its own (so it would follow every
-/// write to the drawn mesh, rebuilding its shape each step) a copy of `rest`, unless the
-/// object carries a MeshColliderRefresher, which says the author wants it to follow. Called
-/// once, when a deformer takes its mesh.
+/// write to the drawn mesh, rebuilding its shape each step) a copy of the mesh as drawn now
+/// (`rest` without a renderer), unless the object carries a MeshColliderRefresher, which says
+/// the author wants it to follow. Called once, when a deformer takes its mesh, before a dent.
 void keepColliderAtRest(eng::GameObject& object, const eng::Mesh& rest);
 
 /// Writes deformed positions into a mesh and recomputes its normals, treating vertices that

@@ -149,6 +149,19 @@ TEST_F(SlimeDeformerTest, AMeshColliderKeepsTheRestShapeUnderADent) {
     ASSERT_GT(fromRest(d), 0.02f);
     EXPECT_NEAR(rayDistance(centre()), before, 1e-4f) << "rays hit the slime's own shape";
     EXPECT_TRUE(a.getComponent<eng::MeshCollider>()->hasMesh());
+
+    // A skinned slime's collider takes the shape as drawn, its blend weights baked.
+    lift(centre());
+    a.setActive(false);
+    auto squashed = eng::meshes::sphere(0.5f, 24, 12);
+    eng::addProceduralBlendShape(*squashed, "squash", eng::BlendShapeKind::Squash, 0.4f);
+    eng::GameObject& s = make("skinned");
+    auto& skin = s.addComponent<eng::SkinnedMeshRenderer>();
+    skin.sharedMesh = squashed;
+    skin.setBlendShapeWeight(0, 60.0f);
+    auto& collider = s.addComponent<eng::MeshCollider>();
+    deformer(s);
+    EXPECT_EQ(collider.vertices(), skin.bakedVertices());
 }
 
 TEST_F(SlimeDeformerTest, WithoutAMeshOneErrorLineAndNothingElse) {
