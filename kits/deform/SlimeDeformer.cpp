@@ -1,6 +1,7 @@
 #include "kits/deform/SlimeDeformer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -66,6 +67,11 @@ void SlimeDeformer::addDeformingForce(const glm::vec3& worldPoint, float strengt
     const float s = springScale(transform().localScale().x);
     if (s == 0.0f) return;
     const glm::vec3 local = transform().inverseTransformPoint(worldPoint);
+    // A transform flat along another axis has no inverse: a NaN point would ruin every vertex.
+    if (!std::isfinite(local.x) || !std::isfinite(local.y) || !std::isfinite(local.z) ||
+        !std::isfinite(strength)) {
+        return;
+    }
     pushSprings(displaced_, velocities_, local, strength, attenuatedReducer,
                 runtime().time().deltaTime, s);
     sleeping_ = false;

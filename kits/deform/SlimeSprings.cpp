@@ -26,6 +26,7 @@ StepResult stepSprings(std::span<glm::vec3> displaced, std::span<glm::vec3> velo
     // Every axis of every vertex takes the same steps on its own, so the loop runs over the
     // coordinates as one flat list: the compiler then does several at once (about three times
     // as fast as vertex by vertex) with exactly the same arithmetic on each.
+    if (displaced.empty()) return {};  // no data pointer to take
     float* __restrict d = &displaced.data()->x;
     float* __restrict v = &velocities.data()->x;
     const float* __restrict r = &rest.data()->x;

@@ -116,9 +116,8 @@ TEST_F(SlimeDeformerTest, AFlatOrMirroredSlimeStaysFiniteAndSpringsBack) {
         glm::vec3 scale;
         bool dents;
     } cases[] = {
-        {"flat along x", {0, 1, 1}, false},
-        {"nearly flat", {1e-8f, 1, 1}, false},
-        {"mirrored", {-1, 1, 1}, true},
+        {"flat along x", {0, 1, 1}, false}, {"nearly flat", {1e-8f, 1, 1}, false},
+        {"flat along y", {1, 0, 1}, false}, {"mirrored", {-1, 1, 1}, true},
         {"doubled", {2, 2, 2}, true},
     };
     for (const Case& c : cases) {
