@@ -1,6 +1,7 @@
 #include "kits/deform/FingerProbe.h"
 
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UI.h"
@@ -32,7 +33,15 @@ void FingerProbe::probe(eng::Runtime& runtime) {
     if (finger_.onUi) return;
     const eng::Camera* camera = eng::Camera::main(runtime);
     const auto* physics = runtime.findModule<eng::Physics>();
-    if (!camera || !physics) return;
+    if (!camera || !physics) {
+        // Said once a runtime: every deformer of it would say the same each frame.
+        if (!saidMissing_) {
+            runtime.log().error(!camera ? "SlimeDeformer: no main camera to aim the finger with"
+                                        : "SlimeDeformer: no physics world to find the slime in");
+            saidMissing_ = true;
+        }
+        return;
+    }
     finger_.hit = physics->raycast(camera->screenPointToRay(finger_.position));
 }
 

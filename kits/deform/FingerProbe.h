@@ -25,7 +25,8 @@ struct Finger {
     /// The press began on UI that takes touches (a button, a panel): it is not a squish.
     bool onUi = false;
     /// The nearest collider under the finger while held and not on UI; none without a main
-    /// camera or a physics world. The collider pointer is good for this frame.
+    /// camera or a physics world (one error line a runtime). The collider pointer is good for
+    /// this frame.
     std::optional<eng::RaycastHit> hit;
 };
 
@@ -40,6 +41,7 @@ class FingerProbe final : public eng::RuntimeExtension {
     long long frame_ = -1;      ///< the frame finger_ was worked out in
     bool pressOnUi_ = false;    ///< kept from the frame the press began
     long long heldSince_ = -1;  ///< the last frame the press was seen held
+    bool saidMissing_ = false;  ///< no camera or no physics world, said once
 };
 
 }  // namespace kits::deform

@@ -112,6 +112,7 @@ TEST_F(MeshDeformerSlimeTest, FlatMirroredAndOverlivelySlimesStayFiniteAndBounde
     } cases[] = {
         {"flat along x", {0, 1, 1}, 1.0f, false, true},
         {"nearly flat along x", {1e-9f, 1, 1}, 1.0f, false, true},
+        {"flat along y (no inverse)", {1, 0, 1}, 1.0f, false, true},
         {"mirrored along x", {-1, 1, 1}, 1.0f, true, true},
         {"a kept share above 1", {1, 1, 1}, 1.5f, true, false},
         {"a negative kept share", {1, 1, 1}, -0.5f, false, true},

@@ -163,7 +163,7 @@ TEST_F(SlimeDeformerTest, AMeshColliderKeepsTheRestShapeUnderADent) {
     EXPECT_EQ(collider.vertices(), skin.bakedVertices());
 }
 
-TEST_F(SlimeDeformerTest, WithoutAMeshOneErrorLineAndNothingElse) {
+TEST_F(SlimeDeformerTest, MissingPartsGiveOneErrorLineAndNothingElse) {
     eng::GameObject& bare = make("bare");
     bare.addComponent<eng::SphereCollider>();
     host.physics().syncTransforms();
@@ -173,6 +173,14 @@ TEST_F(SlimeDeformerTest, WithoutAMeshOneErrorLineAndNothingElse) {
     EXPECT_EQ(errors(), 1);
     EXPECT_TRUE(logs.containsError("SlimeDeformer on /bare: no mesh"));
     EXPECT_EQ(d.mesh(), nullptr);
+
+    // Without a main camera nothing can be aimed at: one line for every deformer there is.
+    deformer(slime("a"));
+    deformer(slime("b", {2, 0, 0}));
+    camera->setEnabled(false);
+    hold(centre(), 10);
+    EXPECT_EQ(errors(), 2);
+    EXPECT_TRUE(logs.containsError("SlimeDeformer: no main camera"));
 }
 
 }  // namespace
