@@ -1,6 +1,8 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 #include "game/activities/shared/BlendTracker.h"
+#include "game/activities/shared/MeshDeformerInputSlime.h"
+#include "game/activities/shared/MeshDeformerSlime.h"
 #include "game/activities/shared/SelectColor.h"
 #include "game/activities/shared/ToolDragger.h"
 #include "game/activities/shared/colorScript.h"
@@ -15,6 +17,8 @@ void registerActivitiesShared(eng::TypeRegistry& types) {
     types.add<needleHit, eng::Script>("needleHit");
     types.add<ToolDragger, eng::Script>("ToolDragger");
     types.add<BlendTracker, eng::Script>("BlendTracker");
+    types.add<MeshDeformerSlime, eng::Script>("MeshDeformerSlime");
+    types.add<MeshDeformerInputSlime, eng::Script>("MeshDeformerInputSlime");
 }
 
 }  // namespace game
