@@ -72,7 +72,8 @@ def build():
             ws.pill("SparkleReward", at(0.84, 0.78, (260, 130)), "#fff2a6",
                     [binding(this("RewardedVideoAdsSingle"), "ShowRewardeVideo")], "Sparkle!",
                     scripts=[rewarded_video("", burst.ref(), "play", True)], caption_size=44),
-            ws.activity_panel("RollSlime", "Roll slime", "RollSlime"),
+            ws.activity_panel("RollSlime", "Roll slime", "RollSlime",
+                              more=[("Stretch", "Stretch", "SlimeStretch")]),
             dots,
         ),
     ])

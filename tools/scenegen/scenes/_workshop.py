@@ -89,14 +89,22 @@ def panel(name, children=(), scripts=()):
     ], children=children)
 
 
-def activity_panel(next_button, next_caption, next_scene):
-    """Shown when the slime is done: on to the next activity, or home."""
+def activity_panel(next_button, next_caption, next_scene, more=()):
+    """Shown when the slime is done: on to the next activity (or to any of `more`, given as
+    (button, caption, scene)), or home. The pills share the panel in equal slots."""
     p = panel("activityPanel",
               scripts=[component("activiyScript"), component("homeScript")])
-    p.add(pill(next_button, at(0.3, 0.5, PANEL_PILL), NEXT_PINK,
-               [binding(p.ref("activiyScript"), "selectScene", next_scene)], next_caption),
-          pill("Home", at(0.7, 0.5, PANEL_PILL), HOME_BLUE,
-               [binding(p.ref("homeScript"), "Home", "selection")], "Home"))
+    onward = [(next_button, next_caption, next_scene), *more]
+    xs = [0.3, 0.7] if not more else slots(len(onward) + 1)
+    size = PANEL_PILL if not more else (280, 140)
+    caption_size = 56 if not more else 48
+    for (button_name, caption, scene_name), x in zip(onward, xs):
+        p.add(pill(button_name, at(x, 0.5, size), NEXT_PINK,
+                   [binding(p.ref("activiyScript"), "selectScene", scene_name)], caption,
+                   caption_size=caption_size))
+    p.add(pill("Home", at(xs[-1], 0.5, size), HOME_BLUE,
+               [binding(p.ref("homeScript"), "Home", "selection")], "Home",
+               caption_size=caption_size))
     return p
 
 
