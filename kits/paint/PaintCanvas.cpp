@@ -10,6 +10,8 @@ namespace kits::paint {
 
 namespace {
 
+constexpr float kByte = 1.0f / 255.0f;
+
 std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -45,6 +47,14 @@ int stamp(eng::Texture& texture, const Stamp& s) {
     ex = std::min(ex, s.wrapU ? float(w) * 0.5f - 1.0f : float(w));
     ey = std::min(ey, s.wrapV ? float(h) * 0.5f - 1.0f : float(h));
     const float hard = std::clamp(s.hardness, 0.0f, 1.0f);
+    // At least one texel of soft edge, measured along the way from the centre (the ellipse may
+    // be many texels long one way and few the other), so a hard dab is not ragged and a soft
+    // one keeps its falloff. No way out is shorter than the short semi-axis, so a dab whose
+    // falloff is wider than a texel even there needs no per-texel work for it.
+    const float half = 0.5f * (gxx + gyy);
+    const float shortAxis =
+        r / std::sqrt(half + std::sqrt(0.25f * (gxx - gyy) * (gxx - gyy) + gxy * gxy));
+    const bool evenEdge = hard <= 1.0f - 1.0f / std::max(shortAxis, 1.0f);
     const float cx = s.uv.x * float(w), cy = s.uv.y * float(h);
     // One texel of margin takes the colour without alpha (see the header).
     const int x0 = int(std::floor(cx - ex)) - 1, x1 = int(std::ceil(cx + ex)) + 1;
@@ -73,12 +83,12 @@ int stamp(eng::Texture& texture, const Stamp& s) {
             std::uint8_t* p = pixels + (std::size_t(ty) * std::size_t(w) + std::size_t(tx)) * 4;
             float cover = 0.0f;
             if (q < 1.0f) {
-                // At least one texel of soft edge, measured along the way from the centre (the
-                // ellipse is many texels long one way and few the other), so a hard dab is not
-                // ragged and a soft one keeps its falloff.
                 const float t = std::sqrt(q);
-                const float toEdge = t > 0.0f ? std::sqrt(dx * dx + dy * dy) / t : 1e9f;
-                const float inner = std::min(hard, 1.0f - std::min(1.0f, 1.0f / toEdge));
+                float inner = hard;
+                if (!evenEdge && t > 0.0f) {
+                    const float toEdge = std::sqrt(dx * dx + dy * dy) / t;
+                    inner = std::min(hard, 1.0f - std::min(1.0f, 1.0f / toEdge));
+                }
                 if (t <= inner) {
                     cover = 1.0f;
                 } else {
@@ -92,12 +102,12 @@ int stamp(eng::Texture& texture, const Stamp& s) {
                 continue;
             }
             ++covered;
-            const float da = float(p[3]) / 255.0f;
-            const float keep = da * (1.0f - sa);
+            const float keep = float(p[3]) * kByte * (1.0f - sa);
             const float oa = sa + keep;
-            p[0] = toByte((sr * sa + float(p[0]) / 255.0f * keep) / oa);
-            p[1] = toByte((sg * sa + float(p[1]) / 255.0f * keep) / oa);
-            p[2] = toByte((sb * sa + float(p[2]) / 255.0f * keep) / oa);
+            const float src = sa / oa, dst = keep * kByte / oa;
+            p[0] = toByte(sr * src + float(p[0]) * dst);
+            p[1] = toByte(sg * src + float(p[1]) * dst);
+            p[2] = toByte(sb * src + float(p[2]) * dst);
             p[3] = toByte(oa);
         }
     }

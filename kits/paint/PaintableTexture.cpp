@@ -14,7 +14,14 @@ namespace kits::paint {
 
 namespace {
 constexpr int kMaxSize = 4096;
-}
+}  // namespace
+
+/// The layer material a PaintableTexture made, known by its maker.
+class PaintableTexture::PaintLayer final : public eng::Material {
+  public:
+    explicit PaintLayer(const eng::Material& from) : eng::Material(from) {}
+    eng::Ref<PaintableTexture> owner;
+};
 
 void PaintableTexture::setWidth(int w) {
     width_ = std::clamp(w, 1, kMaxSize);
@@ -44,27 +51,45 @@ void PaintableTexture::awake() {
     }
     makeTexture();
     const std::shared_ptr<eng::Material> base = renderer->sharedMaterial();
+    std::shared_ptr<PaintLayer> layer;
     if (layerMaterial) {
-        layer_ = layerMaterial->clone();
+        layer = std::make_shared<PaintLayer>(*layerMaterial);
     } else {
         // The paint shares the surface's sheen, so a glossy slime stays glossy where painted.
-        layer_ = std::make_shared<eng::Material>();
-        layer_->name = "paint";
+        layer = std::make_shared<PaintLayer>(eng::Material{});
         if (base) {
-            layer_->setShader(base->shader());
-            layer_->setGlossiness(base->glossiness());
-            layer_->setSmoothness(base->smoothness());
+            layer->setShader(base->shader());
+            layer->setGlossiness(base->glossiness());
+            layer->setSmoothness(base->smoothness());
         }
     }
-    layer_->setMainTexture(texture_);
+    layer->name = "paint";
+    layer->owner = this;
+    layer->setMainTexture(texture_);
+    layer_ = layer;
 
+    // A copy of a painted object comes with the original's layer in its slots: this texture
+    // takes that slot over, so the copy draws its own paint and not the original's.
+    auto& slots = renderer->sharedMaterials;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const auto* other = dynamic_cast<const PaintLayer*>(slots[i].get());
+        if (other && !ownedHere(*other)) {
+            layerSlot_ = static_cast<int>(i);
+            slots[i] = layer_;
+            return;
+        }
+    }
     // Slots up to the mesh's sub-meshes draw those; one past them draws over the whole mesh.
     const std::shared_ptr<eng::Mesh> mesh = renderer->drawnMesh();
     const std::size_t subMeshes = mesh ? std::size_t(mesh->subMeshCount()) : 1;
-    auto& slots = renderer->sharedMaterials;
     if (slots.size() < subMeshes) slots.resize(subMeshes);
     layerSlot_ = static_cast<int>(slots.size());
     slots.push_back(layer_);
+}
+
+bool PaintableTexture::ownedHere(const PaintLayer& layer) const {
+    const PaintableTexture* owner = layer.owner.get();
+    return owner && &owner->gameObject() == &gameObject();
 }
 
 int PaintableTexture::stamp(Stamp s) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 
@@ -60,7 +61,9 @@ class PaintableTexture : public eng::Component {
     static void reflect(eng::Reflect<PaintableTexture>& r);
 
   private:
+    class PaintLayer;
     void makeTexture();
+    bool ownedHere(const PaintLayer& layer) const;
 
     int width_ = 256;
     int height_ = 256;

@@ -371,6 +371,37 @@ TEST(Paint, PaintStaysInViewWhenPaintingIsSwitchedOff) {
     EXPECT_GT(alphaAt(canvas.texture(), uvOf({-0.5f, 0})), 0);
 }
 
+TEST(Paint, ACopyOfAPaintedObjectDrawsPaintOfItsOwn) {
+    Bench bench;
+    auto canvas = bench.canvas();
+    canvas.object->addComponent<PaintableTexture>();  // a second paint on the same object
+    SegmentPainter& brush = bench.segment({0, 1, 0});
+    bench.step();
+    brush.setEnabled(false);
+    ASSERT_GT(paintedTexels(canvas.texture()), 0);
+    const std::vector<std::uint8_t> painted = canvas.texture().pixels();
+
+    eng::GameObject* copy = bench.runtime.instantiate(*canvas.object);
+    ASSERT_NE(copy, nullptr);
+    const auto* renderer = copy->getComponent<eng::Renderer>();
+    const auto textures = copy->getComponents<PaintableTexture>();
+    ASSERT_EQ(textures.size(), 2u);
+    // Base, then one layer per texture: the copy's own, in the slots the original's held.
+    ASSERT_EQ(renderer->sharedMaterials.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const PaintableTexture& t = *textures[std::size_t(i)];
+        EXPECT_EQ(t.layerSlot(), i + 1);
+        EXPECT_EQ(renderer->sharedMaterials[std::size_t(i + 1)], t.layer());
+        EXPECT_EQ(t.layer()->mainTexture(), t.texture());
+        EXPECT_TRUE(t.blank());
+        EXPECT_NE(t.texture(), canvas.paint->texture());
+    }
+    bench.step();
+    EXPECT_EQ(canvas.texture().pixels(), painted);
+    EXPECT_EQ(paintedTexels(*textures[0]->texture()), 0);
+}
+
 TEST(Paint, FadeTakesPaintToNothingAtAnEvenPace) {
     Bench bench;
     auto canvas = bench.canvas();
