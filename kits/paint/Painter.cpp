@@ -56,7 +56,7 @@ float exitDistance(const eng::Collider& collider, const glm::vec3& origin, const
 }  // namespace
 
 void Painter::setRadius(float r) {
-    radius_ = std::max(finiteOr(r, 0.0f), 0.0f);
+    radius_ = std::max(finiteOr(r, 0.05f), 0.0f);
 }
 
 void Painter::setHardness(float h) {

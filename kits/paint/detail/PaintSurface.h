@@ -1,7 +1,7 @@
 // The surface a paintable draws, as painters ask about it: the point nearest a place, the first
 // crossing of a segment, and what a triangle's texture mapping does to distances. Works on the
 // mesh as drawn now (dents and blend weights included) through the object's world matrix; no
-// allocation.
+// allocation. A phone back end keeps these as they are: they decide where paint lands.
 #pragma once
 
 #include <cstdint>
