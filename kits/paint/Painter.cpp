@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <limits>
+#include <memory>
+#include <optional>
 
 #include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
@@ -100,8 +102,8 @@ bool Painter::paintAlong(const glm::vec3& from, const glm::vec3& to, float radiu
             if (!hit) return false;
             eng::GameObject& object = hit->collider->gameObject();
             if (ownLine(object)) {
-                // Just inside a shape a ray still meets its rounded edge, so the ray goes on
-                // from where it leaves the shape's bounds.
+                // Just inside a face a ray still meets the shape (its collision margin), so
+                // the ray goes on from where it leaves the shape's bounds.
                 const float skip =
                     std::max(hit->distance, exitDistance(*hit->collider, origin, dir)) + kSkip;
                 origin += dir * skip;
