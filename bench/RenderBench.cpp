@@ -20,6 +20,8 @@
 #include "engine/render/Renderer.h"
 #include "player/GameHost.h"
 #include "player/Registration.h"
+#include "player/platform/sdl/GlContext.h"
+#include "player/platform/sdl/GlRenderer.h"
 #include "player/platform/sdl/Shots.h"
 
 namespace {
@@ -110,7 +112,8 @@ enum class Setup { AsIs, MergePieces };
 /// Draws `scene` of `assets` at `size` after the warm-up frames, once per iteration.
 void drawScene(benchmark::State& state, const fs::path& assets, const std::string& scene,
                glm::ivec2 size, Setup setup) {
-    auto shots = player::platform::ShotRenderer::create();
+    // Drawn as the window draws on this driver (no multisampling on software GL).
+    auto shots = player::platform::ShotRenderer::create(player::platform::kAutoSamples);
     if (!shots) {
         state.SkipWithError(shots.error().c_str());
         return;
@@ -134,6 +137,10 @@ void drawScene(benchmark::State& state, const fs::path& assets, const std::strin
     }
     const std::size_t renderers = eng::EnabledList<eng::Renderer>::of(runtime).items().size();
     state.counters["renderers"] = double(renderers);
+    const player::platform::FrameStats& frame = shots.value()->lastFrame();
+    state.counters["draws"] = frame.draws;
+    state.counters["simplified"] = frame.simplified;
+    state.counters["triangles"] = double(frame.triangles);
     state.counters["fps"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(scene + " on " + shots.value()->rendererName());
