@@ -35,7 +35,10 @@ constexpr float kSimplifyBelowPixels = 96.0f;
 // Ranges of fewer triangles are cheap enough as they are.
 constexpr std::uint32_t kSimplifyMinIndices = 3 * 48;
 constexpr std::uint32_t kLevelMinIndices = 3 * 12;
-constexpr int kMaxLevels = 4;
+constexpr int kMaxLevels = 8;
+// Triangles sent between flushes: enough that a flush (where the rasteriser reloads every tile)
+// is worth the overlap it buys.
+constexpr std::int64_t kFlushTriangles = 8000;
 
 /// True when `renderer` draws layers over `mesh`: a layer must meet its base's depth exactly.
 bool drawsLayers(const eng::Renderer& renderer, const eng::Mesh& mesh) {
@@ -147,12 +150,26 @@ void GlRenderer::drawMeshes(eng::Runtime& runtime, const glm::mat4& view, const 
 
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
-    for (std::size_t i = 0; i < opaqueBatches; ++i) drawBatch(runtime, batches_[i]);
+    // A software rasteriser starts on what was sent at a flush while this thread goes on
+    // sending the rest; a GPU driver takes a flush as a hand-over it makes anyway.
+    std::int64_t flushedAt = 0;
+    const auto flushNowAndThen = [&] {
+        if (stats_.triangles - flushedAt < kFlushTriangles) return;
+        gl::Flush();
+        flushedAt = stats_.triangles;
+    };
+    for (std::size_t i = 0; i < opaqueBatches; ++i) {
+        drawBatch(runtime, batches_[i]);
+        flushNowAndThen();
+    }
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // See-through surfaces test depth but do not write it, so the ones behind still show.
     gl::DepthMask(GL_FALSE);
-    for (std::size_t i = opaqueBatches; i < batches_.size(); ++i) drawBatch(runtime, batches_[i]);
+    for (std::size_t i = opaqueBatches; i < batches_.size(); ++i) {
+        drawBatch(runtime, batches_[i]);
+        flushNowAndThen();
+    }
     gl::DepthMask(GL_TRUE);
     gl::DepthFunc(GL_LESS);
     gl::FrontFace(GL_CW);
@@ -283,14 +300,14 @@ const GlRenderer::Detail& GlRenderer::simplify(GpuMesh& g, const eng::Mesh& mesh
     std::vector<std::uint32_t> out(count);
     std::size_t target = count, last = count;
     for (int i = 0; i < kMaxLevels; ++i) {
-        target = target / 6 * 3;  // half the triangles, whole triangles
+        target = target * 7 / 30 * 3;  // 70 % of the triangles: steps fine enough to pick from
         if (target < kLevelMinIndices) break;
         float error = 0.0f;
         // From the original each time, so each level's error is its own, not a sum of steps.
         const std::size_t n =
             meshopt_simplify(out.data(), triangles.data() + start, count, positions, vertices,
                              sizeof(glm::vec3), target, 1.0f, 0, &error);
-        if (n == 0 || n * 20 > last * 17) break;  // less than 15 % fewer: nothing left to take
+        if (n == 0 || n * 10 > last * 9) break;  // less than 10 % fewer: nothing left to take
         detail.levels.push_back({std::uint32_t(triangles.size() + g.simplified.size()),
                                  std::uint32_t(n), error * extent});
         g.simplified.insert(g.simplified.end(), out.begin(), out.begin() + std::ptrdiff_t(n));
