@@ -72,6 +72,9 @@ class GlRenderer {
                 const KitOverlays* overlays, double seconds);
     /// What the last render() cost.
     const FrameStats& lastFrame() const { return stats_; }
+    /// On by default: small objects are drawn with simplified triangles. Off draws every mesh
+    /// as given (tests compare the two pictures).
+    void setSimplification(bool on) { simplification_ = on; }
 
   private:
     struct Program {
@@ -190,6 +193,7 @@ class GlRenderer {
     std::vector<int> batchOfItem_;
     std::unordered_map<BatchKey, int, BatchKeyHash> batchIndex_;
     FrameStats stats_;
+    bool simplification_ = true;
     std::unique_ptr<TextCache> texts_;
     glm::vec2 virtual_{1080.0f, 1920.0f};
     float scale_ = 1.0f;  ///< output pixels per virtual pixel

@@ -46,6 +46,8 @@ class ShotRenderer {
     int samples() const { return samples_; }
     /// What the last draw() cost the renderer: draws, instances, uploads.
     const FrameStats& lastFrame() const;
+    /// The renderer shots are drawn with (for its settings).
+    GlRenderer& renderer() { return *renderer_; }
 
   private:
     ShotRenderer() = default;
