@@ -1,8 +1,8 @@
-// What a headless frame costs the player's renderer: drawing it and reading the pixels back, for
-// every scene in assets/scenes at the window's size, beside two anchors of the same run: an
-// empty frame (clear, backdrop, read back) and the 900 pieces of the piece field merged into one
-// mesh drawn once (the same triangles with no per-draw cost). On CI this is Mesa's llvmpipe, so
-// the figures are the software renderer's (docs/benchmarks.md).
+// What a headless frame costs the player's renderer, drawn as the window draws on this driver
+// (no multisampling on software GL) and read back: every scene in assets/scenes at the window's
+// size, beside two anchors of the same run: an empty frame (clear, backdrop, read back) and the
+// 900 pieces of the piece field merged into one mesh at full detail, drawn once. On CI this is
+// Mesa's llvmpipe, so the figures are the software renderer's (docs/benchmarks.md).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -111,9 +111,9 @@ enum class Setup { AsIs, MergePieces };
 
 /// Draws `scene` of `assets` at `size` after the warm-up frames, once per iteration.
 void drawScene(benchmark::State& state, const fs::path& assets, const std::string& scene,
-               glm::ivec2 size, Setup setup) {
-    // Drawn as the window draws on this driver (no multisampling on software GL).
-    auto shots = player::platform::ShotRenderer::create(player::platform::kAutoSamples);
+               glm::ivec2 size, Setup setup, int samples = player::platform::kAutoSamples) {
+    // By default drawn as the window draws on this driver (no multisampling on software GL).
+    auto shots = player::platform::ShotRenderer::create(samples);
     if (!shots) {
         state.SkipWithError(shots.error().c_str());
         return;
@@ -160,6 +160,16 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark(("renderScene/" + name).c_str(),
                                      [name](benchmark::State& s) {
                                          drawScene(s, kAssets, name, {540, 960}, Setup::AsIs);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    // What `--msaa 4` costs the window on this driver (and what every frame cost before).
+    for (const char* name : {"RollSlime", "PieceField"}) {
+        if (!fs::exists(kAssets / "scenes" / (std::string(name) + ".json"))) continue;
+        benchmark::RegisterBenchmark(("renderScene4x/" + std::string(name)).c_str(),
+                                     [name = std::string(name)](benchmark::State& s) {
+                                         drawScene(s, kAssets, name, {540, 960}, Setup::AsIs, 4);
                                      })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

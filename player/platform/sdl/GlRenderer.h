@@ -1,7 +1,8 @@
 // The OpenGL 3.3 renderer of the engine's render and UI models: a soft gradient backdrop from
 // the main camera's colour, the render model's draw list lit by one directional light and a sky
-// ambient (glossy wrap lighting for slime), particles as billboards, then the UI canvases and
-// the kits' overlays on top. It reads the models only; it never changes the game.
+// ambient (glossy wrap lighting for slime), instanced by mesh and material, particles as
+// billboards, then the UI canvases and the kits' overlays on top. It reads the models only; it
+// never changes the game.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
-// The 3D passes of the desktop renderer: the render model's draw list (opaque draws, then
-// see-through ones and layers back to front), lit, and particles as camera-facing billboards.
+// The 3D passes of the desktop renderer: the render model's draw list (opaque draws batched into
+// one instanced draw per mesh range and material, then see-through ones and layers back to
+// front), lit, small objects with simplified triangles, and particles as camera-facing billboards.
 #include <meshoptimizer.h>
 
 #include <algorithm>
