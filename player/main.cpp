@@ -25,10 +25,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: slime play [--scene NAME] [--size WxH]\n"
+    "usage: slime play [--scene NAME] [--size WxH] [--msaa N]\n"
     "       slime script FILE [--trace OUT] [--dump OUT] [--prefs FILE]\n"
     "       slime shot (--scene NAME | --script FILE) [--frame N | --at SECONDS] --out FILE.png\n"
-    "                  [--size WxH] [--prefs FILE]\n"
+    "                  [--size WxH] [--msaa N] [--prefs FILE]\n"
     "       slime autoplay (SCENE | all) [--out DIR] [--window]\n"
     "       slime check [--assets DIR]\n";
 
@@ -94,13 +94,23 @@ std::optional<glm::ivec2> parseSize(std::string_view text) {
     return glm::ivec2(w, h);
 }
 
+/// Samples per pixel for --msaa: a whole number from 0 (none) to 16.
+std::optional<int> parseSamples(std::string_view text) {
+    int n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size() || n < 0 || n > 16) {
+        return std::nullopt;
+    }
+    return n;
+}
+
 int playCommand(int argc, char** argv) {
     player::platform::PlayOptions options;
     options.assetsDir = envOr("SLIME_ASSETS", SLIME_DEFAULT_ASSETS);
     options.prefsFile = eng::Preferences::defaultPath();
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if ((arg != "--scene" && arg != "--size") || i + 1 >= argc) {
+        if ((arg != "--scene" && arg != "--size" && arg != "--msaa") || i + 1 >= argc) {
             return usage("play: unexpected argument " + std::string(arg));
         }
         const std::string_view value = argv[++i];
@@ -109,6 +119,11 @@ int playCommand(int argc, char** argv) {
             const auto size = parseSize(value);
             if (!size) return usage("play: --size takes WxH, such as 540x960");
             options.size = *size;
+        }
+        if (arg == "--msaa") {
+            const auto samples = parseSamples(value);
+            if (!samples) return usage("play: --msaa takes samples per pixel, 0 to 16");
+            options.samples = *samples;
         }
     }
     std::string why;
@@ -143,6 +158,10 @@ int shotCommand(int argc, char** argv) {
             const auto size = parseSize(value);
             if (!size) return usage("shot: --size takes WxH, such as 540x960");
             options.size = *size;
+        } else if (arg == "--msaa") {
+            const auto samples = parseSamples(value);
+            if (!samples) return usage("shot: --msaa takes samples per pixel, 0 to 16");
+            options.samples = *samples;
         } else if (arg == "--frame" || arg == "--at") {
             char* end = nullptr;
             const double n = std::strtod(value.c_str(), &end);

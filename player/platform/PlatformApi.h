@@ -18,7 +18,7 @@ namespace player::platform {
 struct PlatformApi {
     int (*play)(eng::TypeRegistry& types, const PlayOptions& options);
     RunReport (*shot)(eng::TypeRegistry& types, ShotOptions options);
-    Shooter (*lazyShooter)(glm::ivec2 size);
+    Shooter (*lazyShooter)(glm::ivec2 size, int samples);
     eng::Result<std::function<void(eng::Runtime&)>> (*autoplayWindow)(glm::ivec2 size);
 };
 

@@ -49,7 +49,7 @@ Shooter deferredShooter(glm::ivec2 size) {
             std::string why;
             const PlatformApi* api = loadPlatform(&why);
             if (!api) return eng::Error{"cannot write " + file.string() + ": " + why};
-            shooter = api->lazyShooter(size);
+            shooter = api->lazyShooter(size, kShotSamples);
         }
         return shooter(runtime, file);
     };

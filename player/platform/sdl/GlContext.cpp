@@ -1,5 +1,6 @@
 #include "player/platform/sdl/GlContext.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,18 @@ bool envSet(const char* name) {
 
 bool haveDisplay() {
     return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY") || envSet("SDL_VIDEODRIVER");
+}
+
+bool isSoftwareRenderer(std::string_view name) {
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (name.find(cpu) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+int chooseSamples(int requested, std::string_view rendererName) {
+    if (requested >= 0) return requested;
+    return isSoftwareRenderer(rendererName) ? 0 : 4;
 }
 
 eng::Result<std::unique_ptr<GlContext>> GlContext::create(const Options& options) {
@@ -39,21 +52,15 @@ eng::Result<std::unique_ptr<GlContext>> GlContext::create(const Options& options
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    // The window's own buffer is multisampled for play; shots draw into their own target.
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, options.visible ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, options.visible ? 4 : 0);
+    // The window's own buffer has one sample: which driver draws is known only once the
+    // context exists, so multisampling, where wanted, is a target of its own (OffscreenTarget)
+    // resolved into the window, as shots do.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     Uint32 flags = SDL_WINDOW_OPENGL;
     flags |= options.visible ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_HIDDEN;
     c->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, options.size.x, options.size.y, flags);
-    if (!c->window_ && options.visible) {
-        // Some drivers refuse multisampled windows; a plain one is better than none.
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        c->window_ =
-            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.size.x, options.size.y, flags);
-    }
     if (!c->window_) return eng::Error{std::string("cannot open a window: ") + SDL_GetError()};
     c->context_ = SDL_GL_CreateContext(c->window_);
     if (!c->context_) {
@@ -82,7 +89,8 @@ std::string GlContext::rendererName() const {
     return name ? reinterpret_cast<const char*>(name) : "unknown";
 }
 
-OffscreenTarget::OffscreenTarget(glm::ivec2 size, int samples) : size_(size), samples_(samples) {
+OffscreenTarget::OffscreenTarget(glm::ivec2 size, int samples)
+    : size_(size), samples_(std::max(samples, 0)) {
     GLint maxSamples = 0;
     gl::GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::min(samples_, int(maxSamples));
@@ -98,6 +106,11 @@ OffscreenTarget::OffscreenTarget(glm::ivec2 size, int samples) : size_(size), sa
                                        size.y);
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     ok_ = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (samples_ == 0) {
+        // One sample a pixel reads back as it is: no resolve buffer to copy through.
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
 
     gl::GenFramebuffers(1, &resolveFbo_);
     gl::BindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
@@ -110,6 +123,7 @@ OffscreenTarget::OffscreenTarget(glm::ivec2 size, int samples) : size_(size), sa
 }
 
 OffscreenTarget::~OffscreenTarget() {
+    // Names never made are 0, which GL skips.
     GLuint fbos[2] = {drawFbo_, resolveFbo_};
     gl::DeleteFramebuffers(2, fbos);
     GLuint rbs[3] = {colour_, depth_, resolved_};
@@ -120,12 +134,20 @@ void OffscreenTarget::bind() {
     gl::BindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
-Image OffscreenTarget::read() {
+void OffscreenTarget::resolveTo(GLuint framebuffer) {
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     gl::BlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
                         GL_NEAREST);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+}
+
+Image OffscreenTarget::read() {
+    if (resolveFbo_) {
+        resolveTo(resolveFbo_);
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    } else {
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+    }
     Image image;
     image.width = size_.x;
     image.height = size_.y;

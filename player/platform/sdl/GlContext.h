@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Result.h"
 #include "player/platform/sdl/Gl.h"
@@ -18,6 +19,17 @@ namespace player::platform {
 /// True when a window could be shown: an X or Wayland display, or a video driver chosen by
 /// hand (SDL_VIDEODRIVER).
 bool haveDisplay();
+
+/// A sample count that lets the driver decide (see chooseSamples).
+inline constexpr int kAutoSamples = -1;
+
+/// True for a driver that rasterises on the CPU (Mesa's llvmpipe, softpipe, swrast), by its
+/// GL_RENDERER name.
+bool isSoftwareRenderer(std::string_view rendererName);
+
+/// The samples per pixel to draw with: `requested` when it is 0 or more; for kAutoSamples none
+/// on a software renderer (where every sample costs the CPU a shading pass) and 4 on a GPU.
+int chooseSamples(int requested, std::string_view rendererName);
 
 class GlContext {
   public:
@@ -45,7 +57,8 @@ class GlContext {
     SDL_GLContext context_ = nullptr;
 };
 
-/// A multisampled framebuffer of a fixed size to draw a shot into, and read it back.
+/// A framebuffer of a fixed size, multisampled or not, to draw a shot or a window's frame into,
+/// then read back or resolve into another framebuffer.
 class OffscreenTarget {
   public:
     /// Needs a current context; `samples` 0 for none. Check ok() after.
@@ -56,8 +69,12 @@ class OffscreenTarget {
 
     bool ok() const { return ok_; }
     glm::ivec2 size() const { return size_; }
+    /// The samples per pixel it has (the driver's maximum when fewer than asked for).
+    int samples() const { return samples_; }
     /// Binds it for drawing.
     void bind();
+    /// Resolves the samples into `framebuffer` (0: the window's) of the same size.
+    void resolveTo(GLuint framebuffer);
     /// Resolves the samples and reads the pixels, rows top-down as image files have them.
     Image read();
 

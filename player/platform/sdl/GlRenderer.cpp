@@ -46,10 +46,13 @@ GLint GlRenderer::Program::at(const char* name) {
 }
 
 GlRenderer::GlRenderer() {
-    mesh_.id = shaders::link(shaders::kMeshVs, shaders::kMeshFs, "mesh");
+    mesh_[0].id = shaders::link(shaders::kMeshVs, shaders::kMeshFs, "mesh", "#define MODE 0\n");
+    mesh_[1].id = shaders::link(shaders::kMeshVs, shaders::kMeshFs, "mesh", "#define MODE 1\n");
+    mesh_[2].id = shaders::link(shaders::kMeshVs, shaders::kMeshFs, "mesh", "#define MODE 2\n");
     background_.id = shaders::link(shaders::kFullScreenVs, shaders::kBackgroundFs, "background");
     particle_.id = shaders::link(shaders::kParticleVs, shaders::kParticleFs, "particle");
     ui_.id = shaders::link(shaders::kUiVs, shaders::kUiFs, "ui");
+    uiShaped_.id = shaders::link(shaders::kUiVs, shaders::kUiFs, "ui", "#define SHAPED\n");
 
     // One streaming buffer of four (x, y, u, v) corners serves the backdrop and every UI quad.
     gl::GenVertexArrays(1, &quadVao_);
@@ -86,6 +89,8 @@ GlRenderer::GlRenderer() {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+    gl::GenBuffers(1, &instanceVbo_);
+
     texts_ = std::make_unique<TextCache>();
 }
 
@@ -98,11 +103,14 @@ GlRenderer::~GlRenderer() {
     }
     for (auto& [key, t] : textures_) gl::DeleteTextures(1, &t.id);
     gl::DeleteTextures(1, &whiteTexture_);
-    GLuint buffers[2] = {quadVbo_, particleVbo_};
-    gl::DeleteBuffers(2, buffers);
+    GLuint buffers[3] = {quadVbo_, particleVbo_, instanceVbo_};
+    gl::DeleteBuffers(3, buffers);
     GLuint arrays[2] = {quadVao_, particleVao_};
     gl::DeleteVertexArrays(2, arrays);
-    for (Program* p : {&mesh_, &background_, &particle_, &ui_}) gl::DeleteProgram(p->id);
+    for (Program* p :
+         {&mesh_[0], &mesh_[1], &mesh_[2], &background_, &particle_, &ui_, &uiShaped_}) {
+        gl::DeleteProgram(p->id);
+    }
 }
 
 // ------------------------------------------------------------------------------- caches
@@ -128,12 +136,21 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<const eng::Mesh>&
         gl::EnableVertexAttribArray(2);
         gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                                 reinterpret_cast<void*>(6 * sizeof(float)));
+        // The model matrix (3..6) and normal matrix (7..9) come once per instance; each batch
+        // points them at its own run of the frame's instance buffer.
+        for (GLuint at = 3; at <= 9; ++at) {
+            gl::EnableVertexAttribArray(at);
+            gl::VertexAttribDivisor(at, 1);
+        }
     }
     if (!same) {
-        g = GpuMesh{mesh, 0, 0, 0, false, g.vao, g.vbo, g.ibo};
+        g = GpuMesh{mesh, 0, 0, 0, false, g.vao, g.vbo, g.ibo, {}, {}};
     } else {
         g.changes = true;  // a mesh edited in play (a dent, a brush) is likely edited again
     }
+    // Simplified levels follow the vertices they were made from.
+    g.details.clear();
+    g.simplified.clear();
     const auto& vs = mesh->vertices();
     std::vector<glm::vec3> computed;
     const std::vector<glm::vec3>* ns = &mesh->normals();
@@ -152,6 +169,7 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<const eng::Mesh>&
     gl::BindVertexArray(g.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
     const auto bytes = GLsizeiptr(vertexScratch_.size() * sizeof(float));
+    ++stats_.vertexUploads;
     if (g.vertexCount == vs.size()) {
         gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertexScratch_.data());
     } else {
@@ -164,6 +182,7 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<const eng::Mesh>&
         gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(std::uint32_t)),
                        tris.data(), GL_STATIC_DRAW);
         g.topologyRevision = mesh->topologyRevision();
+        ++stats_.indexUploads;
     }
     gl::BindVertexArray(0);
     g.revision = mesh->revision();
@@ -235,6 +254,7 @@ void GlRenderer::forgetExpired() {
 
 void GlRenderer::render(eng::Runtime& runtime, glm::ivec2 framebuffer, const Viewport& viewport,
                         const KitOverlays* overlays, double seconds) {
+    stats_ = {};
     virtual_ = runtime.screenSize();
     scale_ = viewport.height > 0 ? float(viewport.height) / virtual_.y : 1.0f;
     const eng::Camera* camera = eng::Camera::main(runtime);

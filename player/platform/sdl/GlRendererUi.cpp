@@ -26,18 +26,33 @@ eng::Color times(const eng::Color& a, const eng::Color& b) {
 
 // ------------------------------------------------------------------------------- UI
 
+void GlRenderer::readyUi() {
+    for (Program* p : {&ui_, &uiShaped_}) {
+        gl::UseProgram(p->id);
+        gl::Uniform2f(p->at("uScreen"), virtual_.x, virtual_.y);
+        gl::Uniform1f(p->at("uPx"), 1.0f / scale_);
+        gl::Uniform1i(p->at("uTex"), 0);
+    }
+    uiBound_ = nullptr;
+}
+
 void GlRenderer::drawQuad(const Quad& q) {
+    Program& p = q.radius > 0.0f || q.radial != 0 ? uiShaped_ : ui_;
+    if (uiBound_ != &p) {
+        gl::UseProgram(p.id);
+        uiBound_ = &p;
+    }
     const eng::Rect& r = q.rect;
     const float corners[16] = {r.min.x,   r.min.y,   q.uvMin.x, q.uvMin.y, r.max.x,   r.min.y,
                                q.uvMax.x, q.uvMin.y, r.min.x,   r.max.y,   q.uvMin.x, q.uvMax.y,
                                r.max.x,   r.max.y,   q.uvMax.x, q.uvMax.y};
     const eng::Rect& s = q.shape.size().x > 0 || q.shape.size().y > 0 ? q.shape : q.rect;
-    uniform(ui_.at("uColor"), q.color);
-    uniform(ui_.at("uColor2"), q.color2);
-    gl::Uniform4f(ui_.at("uShape"), s.min.x, s.min.y, s.max.x, s.max.y);
-    gl::Uniform1f(ui_.at("uRadius"), q.radius);
-    gl::Uniform1i(ui_.at("uRadial"), q.radial);
-    gl::Uniform1f(ui_.at("uFill"), q.fill);
+    uniform(p.at("uColor"), q.color);
+    uniform(p.at("uColor2"), q.color2);
+    gl::Uniform4f(p.at("uShape"), s.min.x, s.min.y, s.max.x, s.max.y);
+    gl::Uniform1f(p.at("uRadius"), q.radius);
+    gl::Uniform1i(p.at("uRadial"), q.radial);
+    gl::Uniform1f(p.at("uFill"), q.fill);
     gl::BindTexture(GL_TEXTURE_2D, q.texture ? q.texture : whiteTexture_);
     gl::BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STREAM_DRAW);
     gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -70,7 +85,6 @@ void GlRenderer::drawText(const std::string& text, const eng::Rect& rect, int fo
     q.color = color;
     q.texture = e->texture;
     drawQuad(q);
-    gl::UseProgram(ui_.id);
 }
 
 void GlRenderer::drawUi(eng::Runtime& runtime) {
@@ -80,10 +94,7 @@ void GlRenderer::drawUi(eng::Runtime& runtime) {
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::UseProgram(ui_.id);
-    gl::Uniform2f(ui_.at("uScreen"), virtual_.x, virtual_.y);
-    gl::Uniform1f(ui_.at("uPx"), 1.0f / scale_);
-    gl::Uniform1i(ui_.at("uTex"), 0);
+    readyUi();
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindVertexArray(quadVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, quadVbo_);
@@ -212,7 +223,7 @@ void GlRenderer::drawOpenDropdowns(eng::Runtime& runtime) {
 
 void GlRenderer::drawOverlay(const std::vector<OverlayShape>& shapes) {
     if (shapes.empty()) return;
-    gl::UseProgram(ui_.id);
+    readyUi();
     gl::BindVertexArray(quadVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     for (const OverlayShape& s : shapes) {

@@ -1,6 +1,7 @@
 #include "player/platform/sdl/GlShaders.h"
 
 #include <cstdio>
+#include <string>
 
 namespace player::platform::shaders {
 
@@ -8,18 +9,19 @@ const char* const kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// Per instance: many objects of one mesh and material are one draw.
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMat;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 // Layers draw the same triangles again and pass the depth test only on equal depth.
 invariant gl_Position;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = aNormalMat * aNormal;
     vUv = aUv;
     gl_Position = uViewProj * w;
 }
@@ -27,13 +29,14 @@ void main() {
 
 // Slime: wrapped diffuse so the shadow side stays soft, a tinted glow where the light would
 // scatter through, a tight highlight and a rim that reads as a wet edge. Plain: lit, matte.
+// One program per MODE (0 slime, 1 plain, 2 unlit) rather than a branch on a uniform: the
+// software rasteriser pays for every side of a branch.
 const char* const kMeshFs = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uMode;  // 0 slime, 1 plain, 2 unlit
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -44,7 +47,9 @@ uniform float uSmooth;
 out vec4 frag;
 void main() {
     vec4 base = uColor * texture(uTex, vUv);
-    if (uMode == 2) { frag = base; return; }
+#if MODE == 2
+    frag = base;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 l = normalize(-uLightDir);
@@ -53,21 +58,22 @@ void main() {
     float ndl = dot(n, l);
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 c;
-    if (uMode == 0) {
-        float diff = clamp((ndl + 0.5) / 1.5, 0.0, 1.0);
-        vec3 glow = base.rgb * base.rgb * 0.45 * (1.0 - diff);
-        float power = mix(24.0, 220.0, uSmooth);
-        float specular = pow(max(dot(n, h), 0.0), power) * (0.25 + 1.1 * uGloss);
-        float broad = pow(max(dot(n, h), 0.0), power * 0.12) * 0.12 * uGloss;
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
-        c = base.rgb * (ambient * 0.62 + uLightColor * diff * 0.62) + glow
-            + uLightColor * (specular + broad) + rim * 0.28 * mix(uSky, base.rgb, 0.4);
-    } else {
-        float diff = max(ndl, 0.0);
-        float specular = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, uSmooth)) * 0.18 * uGloss;
-        c = base.rgb * (ambient * 0.55 + uLightColor * diff * 0.7) + uLightColor * specular;
-    }
+#if MODE == 0
+    float diff = clamp((ndl + 0.5) / 1.5, 0.0, 1.0);
+    vec3 glow = base.rgb * base.rgb * 0.45 * (1.0 - diff);
+    float power = mix(24.0, 220.0, uSmooth);
+    float specular = pow(max(dot(n, h), 0.0), power) * (0.25 + 1.1 * uGloss);
+    float broad = pow(max(dot(n, h), 0.0), power * 0.12) * 0.12 * uGloss;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    c = base.rgb * (ambient * 0.62 + uLightColor * diff * 0.62) + glow
+        + uLightColor * (specular + broad) + rim * 0.28 * mix(uSky, base.rgb, 0.4);
+#else
+    float diff = max(ndl, 0.0);
+    float specular = pow(max(dot(n, h), 0.0), mix(8.0, 64.0, uSmooth)) * 0.18 * uGloss;
+    c = base.rgb * (ambient * 0.55 + uLightColor * diff * 0.7) + uLightColor * specular;
+#endif
     frag = vec4(min(c, vec3(1.0)), base.a);
+#endif
 }
 )";
 
@@ -159,6 +165,9 @@ void main() {
         c = mix(uColor2, uColor, t);
     }
     c *= texture(uTex, vUv);
+    // Rounded corners and radial fills only in the SHAPED program: most quads are neither,
+    // and the software rasteriser would pay for both branches on every pixel of them.
+#ifdef SHAPED
     vec2 centre = (uShape.xy + uShape.zw) * 0.5;
     if (uRadius > 0.0) {
         vec2 hs = (uShape.zw - uShape.xy) * 0.5;
@@ -173,6 +182,7 @@ void main() {
         if (a < 0.0) a += 6.28318531;
         if (a / 6.28318531 > uFill) discard;
     }
+#endif
     frag = c;
 }
 )";
@@ -196,9 +206,12 @@ GLuint compile(GLenum kind, const char* source, const char* name) {
 
 }  // namespace
 
-GLuint link(const char* vs, const char* fs, const char* name) {
+GLuint link(const char* vs, const char* fs, const char* name, const char* defines) {
+    // The defines go right after the #version line, which must stay first.
+    std::string fragment = fs;
+    fragment.insert(fragment.find('\n') + 1, defines);
     GLuint v = compile(GL_VERTEX_SHADER, vs, name);
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, name);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fragment.c_str(), name);
     GLuint p = gl::CreateProgram();
     gl::AttachShader(p, v);
     gl::AttachShader(p, f);

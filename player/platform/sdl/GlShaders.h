@@ -18,8 +18,9 @@ extern const char* const kParticleFs;
 extern const char* const kUiVs;
 extern const char* const kUiFs;
 
-/// Compiles and links a program; a failure is printed (our shaders are part of the build).
-GLuint link(const char* vs, const char* fs, const char* name);
+/// Compiles and links a program, the fragment shader with `defines` ("#define MODE 1\n")
+/// after its version line; a failure is printed (our shaders are part of the build).
+GLuint link(const char* vs, const char* fs, const char* name, const char* defines = "");
 
 inline void uniform(GLint at, const eng::Color& c) {
     gl::Uniform4f(at, c.r, c.g, c.b, c.a);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Url.h"
@@ -70,9 +72,15 @@ int play(eng::TypeRegistry& types, const PlayOptions& options) {
         }
         KitOverlays overlays(host.kits());
         MouseTouchInput input;
-        std::fprintf(stderr, "slime play: %s on %s\n",
+        int samples = chooseSamples(options.samples, gl.rendererName());
+        std::fprintf(stderr, "slime play: %s on %s, %s\n",
                      options.scene.empty() ? "build index 0" : options.scene.c_str(),
-                     gl.rendererName().c_str());
+                     gl.rendererName().c_str(),
+                     samples > 0 ? (std::to_string(samples) + "x multisampling").c_str()
+                                 : "no multisampling (--msaa N asks for it)");
+        // Multisampled frames are drawn into a target of the window's size and resolved into
+        // the window before the swap.
+        std::unique_ptr<OffscreenTarget> target;
 
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
@@ -104,8 +112,23 @@ int play(eng::TypeRegistry& types, const PlayOptions& options) {
             last = now;
             runtime.step(std::clamp(float(elapsed), 0.0f, options.maxFrameTime));
 
-            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            if (samples > 0 && (!target || target->size() != drawable)) {
+                target.reset();
+                target = std::make_unique<OffscreenTarget>(drawable, samples);
+                if (!target->ok()) {
+                    std::fprintf(stderr, "slime play: no %dx multisampling here; drawing without\n",
+                                 samples);
+                    target.reset();
+                    samples = 0;
+                }
+            }
+            if (target) {
+                target->bind();
+            } else {
+                gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            }
             renderer.render(runtime, drawable, viewport, &overlays, runtime.time().unscaledTime);
+            if (target) target->resolveTo(0);
             SDL_GL_SwapWindow(gl.window());
 
             // Without vsync (or when the driver ignores it) sleep off the rest of a 60th.

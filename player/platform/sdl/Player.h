@@ -23,6 +23,9 @@ struct PlayOptions {
     std::filesystem::path assetsDir;  ///< holds scenes/ and resources/
     std::filesystem::path prefsFile;  ///< where progress is kept
     float maxFrameTime = 0.1f;        ///< seconds: a longer stall plays as this much
+    /// Samples per pixel (`--msaa N`); kAutoSamples: 4 on a GPU, none on software GL, where
+    /// each sample costs the CPU a shading pass and 4 of them cost the frame rate.
+    int samples = -1;
 };
 
 /// Readies `host` the way the window plays it: full-screen ads and the consent form wait for

@@ -10,11 +10,12 @@
 
 namespace player::platform {
 
-eng::Result<std::unique_ptr<ShotRenderer>> ShotRenderer::create() {
+eng::Result<std::unique_ptr<ShotRenderer>> ShotRenderer::create(int samples) {
     auto context = GlContext::create({});
     if (!context) return eng::Error{context.error()};
     std::unique_ptr<ShotRenderer> shots(new ShotRenderer());
     shots->context_ = std::move(context.value());
+    shots->samples_ = chooseSamples(samples, shots->context_->rendererName());
     shots->renderer_ = std::make_unique<GlRenderer>();
     return shots;
 }
@@ -30,13 +31,17 @@ std::string ShotRenderer::rendererName() const {
     return context_->rendererName();
 }
 
+const FrameStats& ShotRenderer::lastFrame() const {
+    return renderer_->lastFrame();
+}
+
 eng::Result<Image> ShotRenderer::draw(eng::Runtime& runtime, glm::ivec2 size) {
     if (size.x <= 0 || size.y <= 0) {
         size = glm::ivec2(glm::round(runtime.screenSize()));
     }
     if (!target_ || target_->size() != size) {
         target_.reset();
-        target_ = std::make_unique<OffscreenTarget>(size, 4);
+        target_ = std::make_unique<OffscreenTarget>(size, samples_);
         if (!target_->ok()) {
             target_.reset();
             return eng::Error{"cannot make a " + std::to_string(size.x) + " x " +
@@ -58,15 +63,16 @@ eng::Status ShotRenderer::shoot(eng::Runtime& runtime, const std::filesystem::pa
     return writePng(file, image.value());
 }
 
-Shooter lazyShooter(glm::ivec2 size) {
+Shooter lazyShooter(glm::ivec2 size, int samples) {
     struct State {
         std::unique_ptr<ShotRenderer> shots;
         std::string problem;
     };
     auto state = std::make_shared<State>();
-    return [state, size](eng::Runtime& runtime, const std::filesystem::path& file) -> eng::Status {
+    return [state, size, samples](eng::Runtime& runtime,
+                                  const std::filesystem::path& file) -> eng::Status {
         if (!state->shots && state->problem.empty()) {
-            auto made = ShotRenderer::create();
+            auto made = ShotRenderer::create(samples);
             if (made) {
                 state->shots = std::move(made.value());
             } else {
@@ -129,7 +135,7 @@ RunReport shotCommand(eng::TypeRegistry& types, ShotOptions options) {
     if (script.start.empty()) return {kExitMalformed, "shot needs --scene or --script"};
     script.steps.push_back({"frames", std::make_unique<ReachStep>(options.frame, options.seconds)});
     script.steps.push_back({"shot", std::make_unique<ShotStep>(options.out)});
-    options.run.shooter = lazyShooter(options.size);
+    options.run.shooter = lazyShooter(options.size, options.samples);
     ScriptRunner runner(types, options.run);
     return runner.run(script);
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,8 @@
 #include "player/GameHost.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
+#include "player/platform/sdl/GlContext.h"
+#include "player/platform/sdl/GlRenderer.h"
 #include "player/platform/sdl/PngFile.h"
 #include "player/platform/sdl/Shots.h"
 
@@ -238,6 +242,168 @@ TEST_F(ShotTest, newTrianglesOverTheSameVerticesAreWhatIsDrawn) {
     ASSERT_TRUE(second) << second.error();
     EXPECT_FALSE(green(pixel(second.value(), left.x, left.y))) << "the old triangles are gone";
     EXPECT_TRUE(green(pixel(second.value(), right.x, right.y)));
+}
+
+/// Pixels where some channel of `a` and `b` (of one size) differs by more than `by`.
+int differing(const Image& a, const Image& b, int by) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const Rgb p = pixel(a, x, y), q = pixel(b, x, y);
+            if (std::abs(p.r - q.r) > by || std::abs(p.g - q.g) > by || std::abs(p.b - q.b) > by) {
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
+/// `count` objects in a grid at depth `z`, `spacing` apart; `each(i)` gives object i's entry
+/// after its name and position.
+std::string grid(int count, int columns, float spacing, float z,
+                 const std::function<std::string(int)>& each) {
+    std::string out;
+    const int rows = (count + columns - 1) / columns;
+    for (int i = 0; i < count; ++i) {
+        const float x = (float(i % columns) - float(columns - 1) / 2) * spacing;
+        const float y = (float(i / columns) - float(rows - 1) / 2) * spacing;
+        out += R"(, {"name": "P)" + std::to_string(i) + R"(", "position": [)" + std::to_string(x) +
+               ", " + std::to_string(y) + ", " + std::to_string(z) + "], " + each(i) + "}";
+    }
+    return out;
+}
+
+TEST_F(ShotTest, piecesOfOneMeshAndMaterialAreOneDrawAndLookAsDrawnOneByOne) {
+    // Two meshes, two materials, a tumble per piece and every fifth mirrored: a wrong matrix,
+    // normal matrix, winding or batch offset puts a piece in the wrong place or shade.
+    const int pieces = 36;
+    scene("pieces",
+          R"("red": {"type": "Material", "color": "#e02020", "shader": "plain"},
+             "green": {"type": "Material", "color": "#20c040", "shader": "slime"},
+             "bead": {"type": "Mesh", "shape": "sphere", "radius": 0.2, "segments": 16, "rings": 8},
+             "cube": {"type": "Mesh", "shape": "box", "size": [0.3, 0.3, 0.3]})",
+          grid(pieces, 6, 0.45f, 8, [](int i) {
+              const std::string mesh = i % 2 ? "bead" : "cube";
+              const std::string material = i % 3 ? "red" : "green";
+              const std::string scale = i % 5 == 0 ? "[-1, 1.3, 1]" : "[1, 1, 1]";
+              return R"("rotation": [)" + std::to_string(i * 37 % 180) + ", " +
+                     std::to_string(i * 53 % 360) + R"(, 0], "scale": )" + scale +
+                     R"(, "components": [{"type": "MeshFilter", "mesh": ")" + mesh +
+                     R"("}, {"type": "MeshRenderer", "sharedMaterials": [")" + material + R"("]}])";
+          }));
+    GameHost host(types_, dir_);
+    eng::Runtime& rt = host.runtime();
+    ASSERT_TRUE(rt.loadSceneNow("pieces"));
+    rt.step(1.0f / 60.0f);
+    const glm::ivec2 size{270, 480};
+    auto batched = shots_->draw(rt, size);
+    ASSERT_TRUE(batched) << batched.error();
+    // Mesh x material x mirrored: 2 x 2 x 2 kinds, every one of them present.
+    EXPECT_EQ(shots_->lastFrame().draws, 8);
+    EXPECT_EQ(shots_->lastFrame().instances, pieces);
+
+    // A material of its own puts each piece in a batch of its own.
+    for (int i = 0; i < pieces; ++i) {
+        rt.find("P" + std::to_string(i))->getComponent<eng::MeshRenderer>()->material();
+    }
+    rt.step(1.0f / 60.0f);
+    auto alone = shots_->draw(rt, size);
+    ASSERT_TRUE(alone) << alone.error();
+    EXPECT_EQ(shots_->lastFrame().draws, pieces);
+    EXPECT_EQ(differing(batched.value(), alone.value(), 12), 0);
+    // The comparison sees the pieces: they are not all off screen or behind the camera.
+    const glm::ivec2 centre = imagePixel(rt, rt.find("P0")->transform().position(), size);
+    const Rgb p = pixel(alone.value(), centre.x, centre.y);
+    EXPECT_GT(p.g, p.r + 50) << p.r << " " << p.g << " " << p.b;
+}
+
+TEST_F(ShotTest, smallFarObjectsAreSimplifiedWithoutShowingIt) {
+    // Round beads of 1,000 triangles a few pixels across, and one with a glaze layer, which must
+    // meet its base's depth exactly and so is drawn as it is.
+    const int beads = 30;
+    scene("beads",
+          R"("pink": {"type": "Material", "color": "#ff6fb0", "glossiness": 0.8, "shader": "slime"},
+             "glaze": {"type": "Material", "color": "#ffffff60", "shader": "slime"},
+             "bead": {"type": "Mesh", "shape": "sphere", "radius": 0.25})",
+          grid(beads + 1, 6, 0.6f, 12, [beads](int i) {
+              const std::string materials = i == beads ? R"("pink", "glaze")" : R"("pink")";
+              return R"("components": [{"type": "MeshFilter", "mesh": "bead"},
+                       {"type": "MeshRenderer", "sharedMaterials": [)" +
+                     materials + "]}]";
+          }));
+    GameHost host(types_, dir_);
+    eng::Runtime& rt = host.runtime();
+    ASSERT_TRUE(rt.loadSceneNow("beads"));
+    rt.step(1.0f / 60.0f);
+    const glm::ivec2 size{270, 480};
+    shots_->renderer().setSimplification(false);
+    auto exact = shots_->draw(rt, size);
+    ASSERT_TRUE(exact) << exact.error();
+    EXPECT_EQ(shots_->lastFrame().simplified, 0);
+    const std::int64_t allTriangles = shots_->lastFrame().triangles;
+
+    shots_->renderer().setSimplification(true);
+    auto simplified = shots_->draw(rt, size);
+    ASSERT_TRUE(simplified) << simplified.error();
+    EXPECT_EQ(shots_->lastFrame().simplified, beads);
+    EXPECT_LT(shots_->lastFrame().triangles * 2, allTriangles);
+    // Within half a pixel the beads look the same: edge pixels and highlights move a little
+    // (a bead covers about 600 pixels). Levels chosen at 2 pixels change some 1,000 pixels by
+    // more than 60 and 4,000 by more than 16.
+    EXPECT_LE(differing(exact.value(), simplified.value(), 60), beads * 2);
+    EXPECT_LE(differing(exact.value(), simplified.value(), 16), beads * 40);
+    // The beads are there to compare: pink at a bead's centre.
+    const glm::ivec2 centre = imagePixel(rt, rt.find("P0")->transform().position(), size);
+    const Rgb p = pixel(simplified.value(), centre.x, centre.y);
+    EXPECT_GT(p.r, p.g + 60) << p.r << " " << p.g << " " << p.b;
+}
+
+TEST_F(ShotTest, skinnedMeshIsUploadedOnlyWhenItsWeightsChange) {
+    scene("blob",
+          R"("pink": {"type": "Material", "color": "#ff6fb0", "shader": "slime"},
+             "blob": {"type": "Mesh", "shape": "sphere", "radius": 1,
+                      "blendShapes": [{"kind": "squash"}]})",
+          R"(, {"name": "Blob", "position": [0, 0, 6], "components": [
+                 {"type": "SkinnedMeshRenderer", "sharedMesh": "blob", "sharedMaterials": ["pink"],
+                  "blendShapeWeights": [50]}]})");
+    GameHost host(types_, dir_);
+    eng::Runtime& rt = host.runtime();
+    ASSERT_TRUE(rt.loadSceneNow("blob"));
+    auto* blob = rt.find("Blob")->getComponent<eng::SkinnedMeshRenderer>();
+    struct Case {
+        const char* what;
+        float weight;
+        int vertexUploads, indexUploads;
+    };
+    for (const Case& c : {Case{"first frame: the bake goes up whole", 50, 1, 1},
+                          Case{"weights at rest: nothing", 50, 0, 0},
+                          Case{"a new weight: the vertices only", 80, 1, 0},
+                          Case{"the same weight set again: nothing", 80, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        blob->setBlendShapeWeight(0, c.weight);
+        rt.step(1.0f / 60.0f);
+        auto image = shots_->draw(rt, {270, 480});
+        ASSERT_TRUE(image) << image.error();
+        EXPECT_EQ(shots_->lastFrame().vertexUploads, c.vertexUploads);
+        EXPECT_EQ(shots_->lastFrame().indexUploads, c.indexUploads);
+    }
+}
+
+TEST(SampleChoiceTest, softwareRenderersDrawWithoutMultisamplingUnlessAsked) {
+    struct Case {
+        const char* renderer;
+        int requested, samples;
+    };
+    for (const Case& c :
+         {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", kAutoSamples, 0},
+          Case{"softpipe", kAutoSamples, 0}, Case{"Software Rasterizer", kAutoSamples, 0},
+          Case{"llvmpipe (LLVM 15.0.6, 256 bits)", 4, 4},
+          Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", kAutoSamples, 4},
+          Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 0, 0},
+          Case{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", 8, 8}}) {
+        SCOPED_TRACE(std::string(c.renderer) + " asked for " + std::to_string(c.requested));
+        EXPECT_EQ(chooseSamples(c.requested, c.renderer), c.samples);
+    }
 }
 
 TEST_F(ShotTest, shotStepWritesThePictureOfTheScriptsScreen) {
