@@ -304,7 +304,9 @@ TEST_F(ShotTest, piecesOfOneMeshAndMaterialAreOneDrawAndLookAsDrawnOneByOne) {
 
     // A material of its own puts each piece in a batch of its own.
     for (int i = 0; i < pieces; ++i) {
-        rt.find("P" + std::to_string(i))->getComponent<eng::MeshRenderer>()->material();
+        std::string name = "P";  // appended: GCC 12 at -O3 misreads "P" + ... as an overlap
+        name += std::to_string(i);
+        rt.find(name)->getComponent<eng::MeshRenderer>()->material();
     }
     rt.step(1.0f / 60.0f);
     auto alone = shots_->draw(rt, size);
