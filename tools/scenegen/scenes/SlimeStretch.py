@@ -17,7 +17,7 @@ PULL_LIMIT = 1.0
 
 # The squish slime's spring values: the design leaves them to the scene.
 VELOCITY_MODIFIED = 1
-ATTENUATED_REDUCER = 0.35
+ATTENUATED_REDUCER = 0.7
 SQUISH_FORCE = 14
 
 
