@@ -1,7 +1,8 @@
 // The Bullet world behind Physics, shared by the physics sources (and only them: every Bullet
 // type of the engine stays inside engine/physics). Each enabled collider is either a child shape
 // of its body's rigid body or a collision object of its own (static colliders and every
-// trigger); wheels of a body make one raycast vehicle.
+// trigger); wheels of a body make one raycast vehicle. Colliders and bodies that join wait in a
+// pending list until the world is next used (see Physics::Impl::flush).
 #pragma once
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Reflect.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -86,6 +88,20 @@ struct Pose {
     bool finite() const { return isFinite(position) && isFinite(rotation); }
 };
 
+// Bullet's world inserts a proxy with its shape's bounds, and its first step grows every one by
+// the contact threshold: a leaf moved and a tree query for each new collider, the larger part
+// of a spawn's cost. Inserted with the bounds the step will give it, nothing is redone.
+struct Broadphase final : btDbvtBroadphase {
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                   int shapeType, void* userPtr, int group, int mask,
+                                   btDispatcher* dispatcher) override {
+        const btVector3 t(gContactBreakingThreshold, gContactBreakingThreshold,
+                          gContactBreakingThreshold);
+        return btDbvtBroadphase::createProxy(aabbMin - t, aabbMax + t, shapeType, userPtr, group,
+                                             mask, dispatcher);
+    }
+};
+
 // Kinematic bodies are moved through their motion state, which lets Bullet derive the
 // velocity they push dynamic bodies with.
 struct PoseState final : btMotionState {
@@ -107,6 +123,8 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
     BodyEntry* body = nullptr;                  // solid colliders under a body
     BodyEntry* triggerBody = nullptr;           // triggers under a body (for self-overlap)
+    bool pending = false;                       // registered, not yet built into the world
+    std::size_t pendingAt = 0;                  // index in the pending list, while pending
     Pose lastPose;
     Pose childPose;  // pose in the body's frame, when part of one
     bool hasPose = false;
@@ -132,7 +150,9 @@ struct WheelEntry {
 
 struct BodyEntry {
     Rigidbody* rigidbody = nullptr;
+    std::uint64_t serial = 0;              // registration order, as for colliders
     std::vector<ColliderEntry*> children;  // compound child order
+    std::vector<ColliderEntry*> triggers;  // trigger colliders homed here (objects of their own)
     std::unique_ptr<btCompoundShape> compound;
     PoseState motion;
     std::unique_ptr<btRigidBody> body;
@@ -141,6 +161,10 @@ struct BodyEntry {
     bool usesCompound = false;
     bool solid = false;
     bool kinematic = false;
+    bool inWorld = false;
+    bool pending = false;  // registered, not yet in the world
+    std::size_t pendingAt = 0;
+    bool rebuildQueued = false;  // in a flush's list of bodies to rebuild once at its end
     std::vector<WheelEntry*> wheels;
     std::unique_ptr<btVehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
@@ -167,6 +191,14 @@ struct Pair {
     bool sameKey(const Pair& o) const { return keyLow == o.keyLow && keyHigh == o.keyHigh; }
 };
 
+// Whether the component's registered type is `type` or derives from it.
+inline bool isA(const Component& c, const TypeInfo* type) {
+    for (const TypeInfo* t = &c.type(); t; t = t->base) {
+        if (t == type) return true;
+    }
+    return false;
+}
+
 enum class Hook { Enter, Stay, Exit };
 
 /// Sends the hook to the trigger's side, then to the other side, while both still live.
@@ -185,7 +217,7 @@ struct Physics::Impl {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    physics::Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape placeholder{0.5f};  // shape of a body with no solid collider (collides with none)
@@ -194,12 +226,32 @@ struct Physics::Impl {
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
     std::unordered_map<const WheelCollider*, std::unique_ptr<WheelEntry>> wheels;
     std::vector<Pair> pairs;  // sorted; the overlaps as of the last step
+    // Joined since the world was last used; built into it together by flush().
+    std::vector<ColliderEntry*> pendingColliders;
+    std::vector<BodyEntry*> pendingBodies;
     std::uint64_t nextSerial = 1;
     MeshSource meshSource;
     float lastDt = 0.02f;
     Runtime* runtime = nullptr;  // of the components registered, for errors that have no owner
+    // The registry's entries of the physics types: a look along a component's type chain costs
+    // a few compares where a dynamic_cast per component was most of a spawn's bookkeeping.
+    const TypeRegistry* typesOf = nullptr;
+    const TypeInfo* colliderType = nullptr;
+    const TypeInfo* rigidbodyType = nullptr;
+    const TypeInfo* wheelType = nullptr;
 
     Impl() { world.setGravity(btVector3(0.0f, -9.81f, 0.0f)); }
+
+    // Notes the runtime of a component joining, and its registry's physics types.
+    void joined(const Component& c) {
+        runtime = &c.runtime();
+        const TypeRegistry& types = runtime->types();
+        if (typesOf == &types) return;
+        typesOf = &types;
+        colliderType = types.of<Collider>();
+        rigidbodyType = types.of<Rigidbody>();
+        wheelType = types.of<WheelCollider>();
+    }
 
     ColliderEntry* entryOf(const Collider& c) const {
         auto it = colliders.find(&c);
@@ -212,13 +264,22 @@ struct Physics::Impl {
     // The nearest registered body at or above the collider's object.
     BodyEntry* homeBody(const Component& c) const;
 
+    // ---- joining (Physics.cpp) ----
+    // Builds every pending body and collider into the world. Called first by everything that
+    // reads or changes the world (steps, ray casts, syncTransforms, body calls, removals of
+    // built entries), so nothing can tell the world was late; cheap when nothing waits.
+    void flush();
+    void dropPending(ColliderEntry& e);
+    void dropPending(BodyEntry& b);
+
     // ---- shapes and colliders (PhysicsShapes.cpp) ----
     std::unique_ptr<btCollisionShape> buildShape(ColliderEntry& e, bool forceConvex);
     static std::unique_ptr<btCollisionShape> makeBox(glm::vec3 half);
     std::unique_ptr<btCollisionShape> buildMesh(ColliderEntry& e, bool forceConvex);
     static Pose worldPose(const Collider& c, const glm::vec3& center);
-    // Puts the collider where it belongs now: in a body, or as an object of its own.
-    void place(ColliderEntry& e);
+    // Puts the collider where it belongs now: in a body, or as an object of its own. With
+    // `later` the body is queued there to be rebuilt once, instead of at once.
+    void place(ColliderEntry& e, std::vector<BodyEntry*>* later = nullptr);
     void unplace(ColliderEntry& e);
     // Collider settings, scale or source mesh that changed since the shape was built
     // (reflection writes too).
@@ -230,8 +291,9 @@ struct Physics::Impl {
     // ---- bodies (PhysicsBodies.cpp) ----
     Pose childPoseIn(const BodyEntry& b, const ColliderEntry& e) const;
     void rebuildBody(BodyEntry& b);
-    // Flags, mass, gravity, damping and factors from the component; re-adds the body.
-    void applySettings(BodyEntry& b, bool readd = true);
+    // Flags, mass, gravity, damping and factors from the component; (re-)adds the body.
+    void applySettings(BodyEntry& b);
+    void removeFromWorld(BodyEntry& b);
 
     // ---- wheels (PhysicsWheels.cpp) ----
     void rebuildVehicle(BodyEntry& b);
