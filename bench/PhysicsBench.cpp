@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/core/Runtime.h"
+#include "engine/objects/ObjectPool.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -108,11 +109,12 @@ struct SpawnWorld {
     ~SpawnWorld() { runtime.reset(); }
 
     // Pieces 0.25 m apart in a block 16 wide and 16 deep, layer on layer, under one parent.
+    static glm::vec3 placeOf(int i) {
+        return {float(i % 16) * 0.25f, float(i / 256) * 0.25f, float((i / 16) % 16) * 0.25f};
+    }
     void spawn(int n) {
         for (int i = 0; i < n; ++i) {
-            const glm::vec3 at(float(i % 16) * 0.25f, float(i / 256) * 0.25f,
-                               float((i / 16) % 16) * 0.25f);
-            runtime->instantiate(*templates[std::size_t(i % 4)], at, glm::quat(1, 0, 0, 0),
+            runtime->instantiate(*templates[std::size_t(i % 4)], placeOf(i), glm::quat(1, 0, 0, 0),
                                  &holder->transform());
         }
         runtime->step(0.02f);  // one fixed step of 0.02 s
@@ -172,5 +174,51 @@ BENCHMARK(BM_AnchorSpawnPiecesWithoutColliders)
     ->Arg(1000)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- pooled pieces
+
+// A scene that clears its pieces and lays them again (a level's cream, a needle stage played
+// twice): N pieces out, a frame, all back, a frame. Pooled, against destroying them and
+// instantiating new ones, in the same run.
+void relayPieces(benchmark::State& state, bool pooled) {
+    const int n = static_cast<int>(state.range(0));
+    SpawnWorld w(true, true);
+    std::vector<std::unique_ptr<eng::ObjectPool>> pools;
+    for (eng::GameObject* t : w.templates) {
+        pools.push_back(std::make_unique<eng::ObjectPool>(*w.runtime, *t, w.holder));
+        pools.back()->prewarm(std::size_t(n / 4 + 1));
+    }
+    std::vector<eng::GameObject*> out(std::size_t(n), nullptr);
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) {
+            const std::size_t kind = std::size_t(i % 4);
+            out[std::size_t(i)] =
+                pooled ? pools[kind]->take(SpawnWorld::placeOf(i), glm::quat(1, 0, 0, 0))
+                       : w.runtime->instantiate(*w.templates[kind], SpawnWorld::placeOf(i),
+                                                glm::quat(1, 0, 0, 0), &w.holder->transform());
+        }
+        w.runtime->step(0.02f);
+        for (int i = 0; i < n; ++i) {
+            if (pooled) {
+                pools[std::size_t(i % 4)]->giveBack(*out[std::size_t(i)]);
+            } else {
+                w.runtime->destroy(*out[std::size_t(i)]);
+            }
+        }
+        w.runtime->step(0.02f);
+    }
+    state.counters["per_piece"] = benchmark::Counter(
+        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_PoolTakeAndGiveBackPieces(benchmark::State& state) {
+    relayPieces(state, true);
+}
+BENCHMARK(BM_PoolTakeAndGiveBackPieces)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_AnchorInstantiateAndDestroyPieces(benchmark::State& state) {
+    relayPieces(state, false);
+}
+BENCHMARK(BM_AnchorInstantiateAndDestroyPieces)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

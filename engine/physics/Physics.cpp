@@ -52,7 +52,15 @@ std::vector<Entry*> registeredBelow(const GameObject& object, const TypeInfo* ty
 }  // namespace
 
 void Physics::Impl::flush() {
-    if (pendingBodies.empty() && pendingColliders.empty()) return;
+    if (pendingBodies.empty() && pendingColliders.empty() && staleBodies.empty()) return;
+    // Bodies that lost colliders are rebuilt with the rest, once each.
+    std::vector<BodyEntry*> later;
+    for (BodyEntry* b : staleBodies) {
+        b->stale = false;
+        b->rebuildQueued = true;
+        later.push_back(b);
+    }
+    staleBodies.clear();
     std::vector<BodyEntry*> newBodies;
     std::vector<ColliderEntry*> newColliders;
     newBodies.swap(pendingBodies);
@@ -82,7 +90,6 @@ void Physics::Impl::flush() {
         }
     }
     // New colliders, each body rebuilt once however many of them it takes.
-    std::vector<BodyEntry*> later;
     for (ColliderEntry* e : newColliders) {
         e->pending = false;
         place(*e, &later);
@@ -113,6 +120,25 @@ void Physics::Impl::dropPending(ColliderEntry& e) {
     last->pendingAt = e.pendingAt;
     pendingColliders.pop_back();
     e.pending = false;
+}
+
+void Physics::Impl::markStale(BodyEntry& b) {
+    if (b.stale) return;
+    removeFromWorld(b);
+    b.body->setCollisionShape(&placeholder);
+    b.compound.reset();
+    b.usesCompound = false;
+    b.stale = true;
+    b.staleAt = staleBodies.size();
+    staleBodies.push_back(&b);
+}
+
+void Physics::Impl::dropStale(BodyEntry& b) {
+    BodyEntry* last = staleBodies.back();
+    staleBodies[b.staleAt] = last;
+    last->staleAt = b.staleAt;
+    staleBodies.pop_back();
+    b.stale = false;
 }
 
 void Physics::Impl::dropPending(BodyEntry& b) {
@@ -291,7 +317,7 @@ void Physics::removeCollider(Collider& collider) {
         collider.physics_ = nullptr;
         return;
     }
-    impl_->unplace(*e);
+    impl_->unplace(*e, true);
     std::vector<Pair> gone = impl_->dropPairs(collider);
     impl_->colliders.erase(&collider);
     collider.physics_ = nullptr;

@@ -137,7 +137,8 @@ void Physics::removeBody(Rigidbody& rb) {
         rb.physics_ = nullptr;
         return;
     }
-    w.flush();  // its colliders go to the next body up, which may be pending
+    if (b->stale) w.dropStale(*b);  // no rebuild for a body that is going
+    w.flush();                      // its colliders go to the next body up, which may be pending
     rb.velocity_ = toGlm(b->body->getLinearVelocity());
     rb.angularVelocity_ = toGlm(b->body->getAngularVelocity());
     if (b->vehicle) w.world.removeAction(b->vehicle.get());

@@ -153,7 +153,7 @@ void Physics::Impl::place(ColliderEntry& e, std::vector<BodyEntry*>* later) {
     e.object = std::move(object);
 }
 
-void Physics::Impl::unplace(ColliderEntry& e) {
+void Physics::Impl::unplace(ColliderEntry& e, bool staleBody) {
     if (e.object) {
         world.removeCollisionObject(e.object.get());
         e.object.reset();
@@ -161,7 +161,12 @@ void Physics::Impl::unplace(ColliderEntry& e) {
     if (BodyEntry* b = e.body) {
         std::erase(b->children, &e);
         e.body = nullptr;
-        rebuildBody(*b);  // before the shape goes: the body may still point at it
+        // Either way before the shape goes: the body may still point at it.
+        if (staleBody && !b->vehicle) {
+            markStale(*b);
+        } else {
+            rebuildBody(*b);
+        }
     }
     if (BodyEntry* b = e.triggerBody) std::erase(b->triggers, &e);
     e.triggerBody = nullptr;

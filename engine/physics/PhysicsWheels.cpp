@@ -119,6 +119,7 @@ void Physics::addWheel(WheelCollider& wheel) {
 }
 
 void Physics::removeWheel(WheelCollider& wheel) {
+    impl_->flush();  // its body settles before the vehicle is rebuilt without the wheel
     auto it = impl_->wheels.find(&wheel);
     if (it == impl_->wheels.end()) return;
     WheelEntry& e = *it->second;

@@ -165,6 +165,8 @@ struct BodyEntry {
     bool pending = false;  // registered, not yet in the world
     std::size_t pendingAt = 0;
     bool rebuildQueued = false;  // in a flush's list of bodies to rebuild once at its end
+    bool stale = false;          // lost a collider: out of the world until the next flush
+    std::size_t staleAt = 0;     // index in the stale list, while stale
     std::vector<WheelEntry*> wheels;
     std::unique_ptr<btVehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
@@ -229,6 +231,7 @@ struct Physics::Impl {
     // Joined since the world was last used; built into it together by flush().
     std::vector<ColliderEntry*> pendingColliders;
     std::vector<BodyEntry*> pendingBodies;
+    std::vector<BodyEntry*> staleBodies;  // rebuilt by the next flush
     std::uint64_t nextSerial = 1;
     MeshSource meshSource;
     float lastDt = 0.02f;
@@ -271,6 +274,11 @@ struct Physics::Impl {
     void flush();
     void dropPending(ColliderEntry& e);
     void dropPending(BodyEntry& b);
+    // Takes a body that lost a collider out of the world, to be rebuilt by the next flush: a
+    // piece given back loses its collider and then its body, and the body is rebuilt for
+    // nothing in between.
+    void markStale(BodyEntry& b);
+    void dropStale(BodyEntry& b);
 
     // ---- shapes and colliders (PhysicsShapes.cpp) ----
     std::unique_ptr<btCollisionShape> buildShape(ColliderEntry& e, bool forceConvex);
@@ -280,7 +288,8 @@ struct Physics::Impl {
     // Puts the collider where it belongs now: in a body, or as an object of its own. With
     // `later` the body is queued there to be rebuilt once, instead of at once.
     void place(ColliderEntry& e, std::vector<BodyEntry*>* later = nullptr);
-    void unplace(ColliderEntry& e);
+    // With `staleBody` a body it leaves is rebuilt by the next flush (see markStale).
+    void unplace(ColliderEntry& e, bool staleBody = false);
     // Collider settings, scale or source mesh that changed since the shape was built
     // (reflection writes too).
     bool outOfDate(const ColliderEntry& e) const;

@@ -270,6 +270,37 @@ TEST_F(PhysicsTest, ABodyTakesOverCollidersAlreadyInTheWorldAndGivesThemBack) {
     EXPECT_TRUE(physics.raycast({at - glm::vec3(0, 0, 5), {0, 0, 1}}));
 }
 
+TEST_F(PhysicsTest, ABodyThatLosesAColliderKeepsTheRestInTheSameFrame) {
+    eng::GameObject& holder = object("holder", {0, 0, 0});
+    holder.addComponent<eng::Rigidbody>().setKinematic(true);
+    eng::BoxCollider& near =
+        object("near", {0, 0, 5}, &holder.transform()).addComponent<eng::BoxCollider>();
+    object("far", {0, 0, 8}, &holder.transform()).addComponent<eng::BoxCollider>();
+    const eng::Ray ray{{0, 0, 0}, {0, 0, 1}};
+    struct Step {
+        const char* what;
+        void (*change)(eng::BoxCollider& near);
+        float distance;
+    };
+    const Step steps[] = {
+        {"both", [](eng::BoxCollider&) {}, 4.5f},
+        {"the near one disabled", [](eng::BoxCollider& c) { c.setEnabled(false); }, 7.5f},
+        {"and enabled again", [](eng::BoxCollider& c) { c.setEnabled(true); }, 4.5f},
+        {"and its object deactivated", [](eng::BoxCollider& c) { c.gameObject().setActive(false); },
+         7.5f},
+    };
+    for (const Step& s : steps) {
+        s.change(near);
+        const auto hit = physics.raycast(ray);
+        ASSERT_TRUE(hit) << s.what;
+        EXPECT_NEAR(hit->distance, s.distance, 1e-3f) << s.what;
+    }
+    // The body still carries what it kept.
+    holder.transform().setPosition({0, 0, 2});
+    seconds(0.1f);
+    EXPECT_NEAR(physics.raycast(ray)->distance, 9.5f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, ManyPiecesSpawnedInOneFrameAreAllInTheWorld) {
     // A needle stage: 300 pieces on kinematic bodies and 300 static ones, spawned in one frame.
     eng::GameObject& tmpl = runtime.newObject("Piece", nullptr, nullptr, true);
