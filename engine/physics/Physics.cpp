@@ -38,7 +38,7 @@ std::vector<Entry*> registeredBelow(const GameObject& object, const TypeInfo* ty
         const Transform* t = todo.back();
         todo.pop_back();
         for (const auto& c : t->gameObject().components()) {
-            if (!isA(*c, type)) continue;
+            if (!type || !c->type().isA(*type)) continue;
             auto it = map.find(static_cast<const Key*>(c.get()));
             if (it != map.end()) out.push_back(it->second.get());
         }
@@ -51,8 +51,9 @@ std::vector<Entry*> registeredBelow(const GameObject& object, const TypeInfo* ty
 
 }  // namespace
 
-void Physics::Impl::flush() {
-    if (pendingBodies.empty() && pendingColliders.empty() && staleBodies.empty()) return;
+bool Physics::Impl::flush() {
+    if (pendingBodies.empty() && pendingColliders.empty() && staleBodies.empty()) return false;
+    ++flushes;
     // Bodies that lost colliders are rebuilt with the rest, once each.
     std::vector<BodyEntry*> later;
     for (BodyEntry* b : staleBodies) {
@@ -72,6 +73,7 @@ void Physics::Impl::flush() {
     // Bodies first, so each collider finds its home. A body starts where its object is now.
     for (BodyEntry* b : newBodies) {
         b->pending = false;
+        b->builtBy = flushes;
         const Transform& t = b->rigidbody->transform();
         b->lastPose = {t.position(), t.rotation()};
         if (!acceptPose(*b->rigidbody, b->lastPose, b->badPose)) b->lastPose = {};
@@ -92,6 +94,7 @@ void Physics::Impl::flush() {
     // New colliders, each body rebuilt once however many of them it takes.
     for (ColliderEntry* e : newColliders) {
         e->pending = false;
+        e->builtBy = flushes;
         place(*e, &later);
     }
     for (BodyEntry* b : newBodies) {
@@ -112,6 +115,7 @@ void Physics::Impl::flush() {
             homeWheel(*w);
         }
     }
+    return true;
 }
 
 void Physics::Impl::dropPending(ColliderEntry& e) {
@@ -149,10 +153,11 @@ void Physics::Impl::dropPending(BodyEntry& b) {
     b.pending = false;
 }
 
-void Physics::Impl::sync() {
+void Physics::Impl::sync(std::uint64_t fresh) {
     // Re-home collider entries whose settings changed (collect first: placing edits maps).
     std::vector<ColliderEntry*> stale;
     for (auto& [c, e] : colliders) {
+        if (fresh && e->builtBy == fresh) continue;
         if (outOfDate(*e)) stale.push_back(e.get());
     }
     std::sort(stale.begin(), stale.end(),
@@ -160,7 +165,7 @@ void Physics::Impl::sync() {
     for (ColliderEntry* e : stale) place(*e);
 
     for (auto& [c, e] : colliders) {
-        if (!e->object) continue;
+        if (!e->object || (fresh && e->builtBy == fresh)) continue;
         const Pose p = worldPose(*e->collider, e->desc.center);
         if (e->hasPose && p == e->lastPose) continue;
         if (!acceptPose(*e->collider, p, e->badPose)) continue;
@@ -170,6 +175,7 @@ void Physics::Impl::sync() {
         world.updateSingleAabb(e->object.get());
     }
     for (auto& [r, b] : bodies) {
+        if (fresh && b->builtBy == fresh) continue;
         if (b->usesCompound) {
             // Child colliders on descendants may have moved within the body.
             bool moved = false;
@@ -268,8 +274,7 @@ std::size_t Physics::bodyCount() const {
 void Physics::fixedStep(float dt) {
     Impl& w = *impl_;
     w.lastDt = dt;
-    w.flush();
-    w.sync();
+    w.sync(w.flush() ? w.flushes : 0);
     for (auto& [r, b] : w.bodies) w.driveVehicle(*b, dt);
     w.world.stepSimulation(dt, 0, dt);
     w.writeBack();

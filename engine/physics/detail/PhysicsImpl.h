@@ -125,6 +125,7 @@ struct ColliderEntry {
     BodyEntry* triggerBody = nullptr;           // triggers under a body (for self-overlap)
     bool pending = false;                       // registered, not yet built into the world
     std::size_t pendingAt = 0;                  // index in the pending list, while pending
+    std::uint64_t builtBy = 0;                  // the flush that built it
     Pose lastPose;
     Pose childPose;  // pose in the body's frame, when part of one
     bool hasPose = false;
@@ -164,6 +165,7 @@ struct BodyEntry {
     bool inWorld = false;
     bool pending = false;  // registered, not yet in the world
     std::size_t pendingAt = 0;
+    std::uint64_t builtBy = 0;   // the flush that built it
     bool rebuildQueued = false;  // in a flush's list of bodies to rebuild once at its end
     bool stale = false;          // lost a collider: out of the world until the next flush
     std::size_t staleAt = 0;     // index in the stale list, while stale
@@ -192,14 +194,6 @@ struct Pair {
     }
     bool sameKey(const Pair& o) const { return keyLow == o.keyLow && keyHigh == o.keyHigh; }
 };
-
-// Whether the component's registered type is `type` or derives from it.
-inline bool isA(const Component& c, const TypeInfo* type) {
-    for (const TypeInfo* t = &c.type(); t; t = t->base) {
-        if (t == type) return true;
-    }
-    return false;
-}
 
 enum class Hook { Enter, Stay, Exit };
 
@@ -232,6 +226,7 @@ struct Physics::Impl {
     std::vector<ColliderEntry*> pendingColliders;
     std::vector<BodyEntry*> pendingBodies;
     std::vector<BodyEntry*> staleBodies;  // rebuilt by the next flush
+    std::uint64_t flushes = 0;            // flushes that built something
     std::uint64_t nextSerial = 1;
     MeshSource meshSource;
     float lastDt = 0.02f;
@@ -270,8 +265,9 @@ struct Physics::Impl {
     // ---- joining (Physics.cpp) ----
     // Builds every pending body and collider into the world. Called first by everything that
     // reads or changes the world (steps, ray casts, syncTransforms, body calls, removals of
-    // built entries), so nothing can tell the world was late; cheap when nothing waits.
-    void flush();
+    // built entries), so nothing can tell the world was late; cheap when nothing waits. True
+    // when it built something.
+    bool flush();
     void dropPending(ColliderEntry& e);
     void dropPending(BodyEntry& b);
     // Takes a body that lost a collider out of the world, to be rebuilt by the next flush: a
@@ -311,7 +307,10 @@ struct Physics::Impl {
     void driveVehicle(BodyEntry& b, float dt);
 
     // ---- steps (Physics.cpp) ----
-    void sync();
+    // Moves what follows its transform and picks up changed settings. Entries built by flush
+    // number `fresh` (one that ran just before, with nothing in between) are skipped: they were
+    // built from what the scene is now.
+    void sync(std::uint64_t fresh = 0);
     void writeBack();
 
     // ---- triggers (PhysicsTriggers.cpp) ----
