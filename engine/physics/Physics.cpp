@@ -298,12 +298,10 @@ void Physics::objectDestroyed(GameObject& object) {
 
 void Physics::addCollider(Collider& collider) {
     if (collider.physics_) return;
-    auto entry = std::make_unique<ColliderEntry>();
-    entry->collider = &collider;
-    entry->serial = impl_->nextSerial++;
+    ColliderEntry& e = *impl_->colliders.try_emplace(&collider).first->second;
+    e.collider = &collider;
+    e.serial = impl_->nextSerial++;
     impl_->joined(collider);
-    ColliderEntry& e = *entry;
-    impl_->colliders.emplace(&collider, std::move(entry));
     collider.physics_ = this;
     // Built at the world's next use, with whatever settings and pose it has then: a piece
     // spawned and set up costs one insert, however many setters follow.

@@ -108,8 +108,7 @@ void Physics::Impl::applySettings(BodyEntry& b) {
 void Physics::addBody(Rigidbody& rb) {
     if (rb.physics_) return;
     Impl& w = *impl_;
-    auto entry = std::make_unique<BodyEntry>();
-    BodyEntry& b = *entry;
+    BodyEntry& b = *w.bodies.try_emplace(&rb).first->second;
     b.rigidbody = &rb;
     b.serial = w.nextSerial++;
     w.joined(rb);
@@ -118,7 +117,6 @@ void Physics::addBody(Rigidbody& rb) {
     b.body->setUserPointer(&b);
     b.body->setUserIndex(kBodyTag);
     b.kinematic = rb.isKinematic();
-    w.bodies.emplace(&rb, std::move(entry));
     rb.physics_ = this;
     // Enters the world at its next use, where its object is then, with the colliders below.
     b.pending = true;

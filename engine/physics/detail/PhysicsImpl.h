@@ -185,6 +185,18 @@ struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override;
 };
 
+// An entry kept in its map's own node (nodes never move), handled like the pointer it would
+// otherwise be: one allocation per collider or body instead of two, which a spawn of a thousand
+// pieces notices.
+template <class Entry>
+struct InNode {
+    // Const as a pointer is: a const holder still hands out the entry, as unique_ptr did.
+    mutable Entry entry;
+    Entry* get() const { return &entry; }
+    Entry* operator->() const { return &entry; }
+    Entry& operator*() const { return entry; }
+};
+
 // Overlapping colliders where one is a trigger; `a` is the trigger (the earlier one when both).
 struct Pair {
     Ref<Collider> a, b;
@@ -218,8 +230,8 @@ struct Physics::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape placeholder{0.5f};  // shape of a body with no solid collider (collides with none)
 
-    std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliders;
-    std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
+    std::unordered_map<const Collider*, physics::InNode<ColliderEntry>> colliders;
+    std::unordered_map<const Rigidbody*, physics::InNode<BodyEntry>> bodies;
     std::unordered_map<const WheelCollider*, std::unique_ptr<WheelEntry>> wheels;
     std::vector<Pair> pairs;  // sorted; the overlaps as of the last step
     // Joined since the world was last used; built into it together by flush().
