@@ -88,9 +88,9 @@ struct Pose {
     bool finite() const { return isFinite(position) && isFinite(rotation); }
 };
 
-// Bullet's world inserts a proxy with its shape's bounds, and its first step grows every one by
-// the contact threshold: a leaf moved and a tree query for each new collider, the larger part
-// of a spawn's cost. Inserted with the bounds the step will give it, nothing is redone.
+// Bullet's world inserts a proxy with its shape's bounds, and its next step grows every one by
+// the contact threshold: a leaf moved and a second tree query for each new collider, which cost
+// a spawn more than the inserts. Inserted with the bounds the step gives it, nothing is redone.
 struct Broadphase final : btDbvtBroadphase {
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
                                    int shapeType, void* userPtr, int group, int mask,
@@ -275,10 +275,10 @@ struct Physics::Impl {
     BodyEntry* homeBody(const Component& c) const;
 
     // ---- joining (Physics.cpp) ----
-    // Builds every pending body and collider into the world. Called first by everything that
-    // reads or changes the world (steps, ray casts, syncTransforms, body calls, removals of
-    // built entries), so nothing can tell the world was late; cheap when nothing waits. True
-    // when it built something.
+    // Builds every pending body and collider into the world, and rebuilds stale bodies. Called
+    // first by everything that reads the world or places into it (steps, ray casts,
+    // syncTransforms, body and wheel calls, changes to built colliders, body removals), so
+    // nothing can tell the world was late; cheap when nothing waits. True when it built.
     bool flush();
     void dropPending(ColliderEntry& e);
     void dropPending(BodyEntry& b);
