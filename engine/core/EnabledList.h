@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -12,20 +14,49 @@ namespace eng {
 /// Components of type T that are enabled on objects active in the hierarchy, in the order they
 /// were enabled. A component joins in its onEnable and leaves in its onDisable (which the
 /// runtime calls before freeing it), so the pointers are always live.
+///
+/// Joining and leaving cost the same with ten thousand members as with ten: a spawn or a pool
+/// of a thousand pieces enables and disables a thousand renderers in one frame. A leave leaves
+/// a hole that the next read of items() closes, keeping the order.
 template <class T>
 class EnabledList final : public RuntimeExtension {
   public:
     /// The runtime's list of T, made empty on first use.
     static EnabledList& of(const Runtime& runtime) { return runtime.extension<EnabledList<T>>(); }
 
-    const std::vector<T*>& items() const { return items_; }
-    void add(T& c) {
-        if (std::find(items_.begin(), items_.end(), &c) == items_.end()) items_.push_back(&c);
+    /// Valid until the next add or remove.
+    const std::vector<T*>& items() const {
+        if (holes_ > 0) compact();
+        return items_;
     }
-    void remove(T& c) { std::erase(items_, &c); }
+    void add(T& c) {
+        if (!at_.try_emplace(&c, items_.size()).second) return;
+        items_.push_back(&c);
+    }
+    void remove(T& c) {
+        auto it = at_.find(&c);
+        if (it == at_.end()) return;
+        items_[it->second] = nullptr;
+        at_.erase(it);
+        ++holes_;
+    }
 
   private:
-    std::vector<T*> items_;
+    void compact() const {
+        std::size_t kept = 0;
+        for (T* c : items_) {
+            if (!c) continue;
+            at_[c] = kept;
+            items_[kept++] = c;
+        }
+        items_.resize(kept);
+        holes_ = 0;
+    }
+
+    // Mutable: closing the holes on a read changes no member's place in the order.
+    mutable std::vector<T*> items_;
+    mutable std::unordered_map<const T*, std::size_t> at_;
+    mutable std::size_t holes_ = 0;
 };
 
 /// True when `a` comes before `b` in search order: scenes in load order (the persistent one

@@ -72,16 +72,22 @@ const MethodInfo* TypeInfo::findMethod(std::string_view methodName) const {
     return nullptr;
 }
 
-std::vector<const FieldInfo*> TypeInfo::instanceFields() const {
+const std::vector<const FieldInfo*>& TypeInfo::instanceFields() const {
+    // Fields are only ever added, so the count along the chain tells a list made before a
+    // later registration (whose pointers may have moved) from a current one.
+    std::size_t count = 0;
+    for (const TypeInfo* t = this; t; t = t->base) count += t->fields.size();
+    if (count == instanceFieldsFrom_) return instanceFields_;
     std::vector<const TypeInfo*> chain;
     for (const TypeInfo* t = this; t; t = t->base) chain.insert(chain.begin(), t);
-    std::vector<const FieldInfo*> out;
+    instanceFields_.clear();
     for (const TypeInfo* t : chain) {
         for (const auto& f : t->fields) {
-            if (!f.isStatic) out.push_back(&f);
+            if (!f.isStatic) instanceFields_.push_back(&f);
         }
     }
-    return out;
+    instanceFieldsFrom_ = count;
+    return instanceFields_;
 }
 
 TypeRegistry::TypeRegistry() {

@@ -303,8 +303,13 @@ struct TypeInfo {
     /// Looks in this type, then its bases.
     const FieldInfo* findField(std::string_view name) const;
     const MethodInfo* findMethod(std::string_view name) const;
-    /// Every instance (non-static) field, bases first.
-    std::vector<const FieldInfo*> instanceFields() const;
+    /// Every instance (non-static) field, bases first. Kept between calls (instantiate asks
+    /// once per component it copies) and made again when a type of the chain gains a field.
+    const std::vector<const FieldInfo*>& instanceFields() const;
+
+  private:
+    mutable std::vector<const FieldInfo*> instanceFields_;
+    mutable std::size_t instanceFieldsFrom_ = static_cast<std::size_t>(-1);  ///< fields seen
 };
 
 class TypeRegistry {

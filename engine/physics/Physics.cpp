@@ -1,5 +1,6 @@
 // The physics module: the world's life, the fixed step (sync, step, write back, triggers) and
-// colliders joining and leaving. Bullet details live in detail/PhysicsImpl.h.
+// colliders and bodies joining (in batches, at the world's next use) and leaving. Bullet details
+// live in detail/PhysicsImpl.h.
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
@@ -13,20 +14,150 @@ namespace eng {
 using namespace physics;
 
 physics::BodyEntry* Physics::Impl::homeBody(const Component& c) const {
+    if (bodies.empty()) return nullptr;
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         for (const auto& comp : t->gameObject().components()) {
-            if (auto* rb = dynamic_cast<const Rigidbody*>(comp.get())) {
-                if (BodyEntry* b = entryOf(*rb)) return b;
-            }
+            if (&comp->type() != rigidbodyType) continue;  // Rigidbody is final
+            if (BodyEntry* b = entryOf(*static_cast<const Rigidbody*>(comp.get()))) return b;
         }
     }
     return nullptr;
 }
 
-void Physics::Impl::sync() {
+namespace {
+
+// Every registered entry of `map` on `object` or below it, in serial order: what a new body
+// takes over. Walks the subtree, not the map, so a spawn costs the size of the piece.
+template <class Entry, class Key, class Map>
+std::vector<Entry*> registeredBelow(const GameObject& object, const TypeInfo* type,
+                                    const Map& map) {
+    std::vector<Entry*> out;
+    if (map.empty()) return out;
+    std::vector<const Transform*> todo{&object.transform()};
+    while (!todo.empty()) {
+        const Transform* t = todo.back();
+        todo.pop_back();
+        for (const auto& c : t->gameObject().components()) {
+            if (!type || !c->type().isA(*type)) continue;
+            auto it = map.find(static_cast<const Key*>(c.get()));
+            if (it != map.end()) out.push_back(it->second.get());
+        }
+        for (auto child = t->children().rbegin(); child != t->children().rend(); ++child) {
+            todo.push_back(*child);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool Physics::Impl::flush() {
+    if (pendingBodies.empty() && pendingColliders.empty() && staleBodies.empty()) return false;
+    ++flushes;
+    // Bodies that lost colliders are rebuilt with the rest, once each.
+    std::vector<BodyEntry*> later;
+    for (BodyEntry* b : staleBodies) {
+        b->stale = false;
+        b->rebuildQueued = true;
+        later.push_back(b);
+    }
+    staleBodies.clear();
+    std::vector<BodyEntry*> newBodies;
+    std::vector<ColliderEntry*> newColliders;
+    newBodies.swap(pendingBodies);
+    newColliders.swap(pendingColliders);
+    const auto bySerial = [](const auto* x, const auto* y) { return x->serial < y->serial; };
+    std::sort(newBodies.begin(), newBodies.end(), bySerial);
+    std::sort(newColliders.begin(), newColliders.end(), bySerial);
+
+    // Bodies first, so each collider finds its home. A body starts where its object is now.
+    for (BodyEntry* b : newBodies) {
+        b->pending = false;
+        b->builtBy = flushes;
+        const Transform& t = b->rigidbody->transform();
+        b->lastPose = {t.position(), t.rotation()};
+        if (!acceptPose(*b->rigidbody, b->lastPose, b->badPose)) b->lastPose = {};
+        b->motion.pose = toBt(b->lastPose.position, b->lastPose.rotation);
+        b->body->setWorldTransform(b->motion.pose);
+        b->body->setInterpolationWorldTransform(b->motion.pose);
+    }
+    // Colliders already in the world below a new body move into it (rare: a body added to a
+    // piece after its collider was built).
+    for (BodyEntry* b : newBodies) {
+        for (ColliderEntry* e : registeredBelow<ColliderEntry, Collider>(b->rigidbody->gameObject(),
+                                                                         colliderType, colliders)) {
+            if (!e->pending && homeBody(*e->collider) != (e->trigger ? e->triggerBody : e->body)) {
+                place(*e);
+            }
+        }
+    }
+    // New colliders, each body rebuilt once however many of them it takes.
+    for (ColliderEntry* e : newColliders) {
+        e->pending = false;
+        e->builtBy = flushes;
+        place(*e, &later);
+    }
+    for (BodyEntry* b : newBodies) {
+        if (!b->rebuildQueued) {
+            b->rebuildQueued = true;
+            later.push_back(b);
+        }
+    }
+    for (BodyEntry* b : later) {
+        b->rebuildQueued = false;
+        rebuildBody(*b);
+    }
+    for (BodyEntry* b : newBodies) {
+        b->body->setLinearVelocity(toBt(b->rigidbody->velocity_));
+        b->body->setAngularVelocity(toBt(b->rigidbody->angularVelocity_));
+        for (WheelEntry* w : registeredBelow<WheelEntry, WheelCollider>(b->rigidbody->gameObject(),
+                                                                        wheelType, wheels)) {
+            homeWheel(*w);
+        }
+    }
+    return true;
+}
+
+void Physics::Impl::dropPending(ColliderEntry& e) {
+    ColliderEntry* last = pendingColliders.back();
+    pendingColliders[e.pendingAt] = last;
+    last->pendingAt = e.pendingAt;
+    pendingColliders.pop_back();
+    e.pending = false;
+}
+
+void Physics::Impl::markStale(BodyEntry& b) {
+    if (b.stale) return;
+    removeFromWorld(b);
+    b.body->setCollisionShape(&placeholder);
+    b.compound.reset();
+    b.usesCompound = false;
+    b.stale = true;
+    b.staleAt = staleBodies.size();
+    staleBodies.push_back(&b);
+}
+
+void Physics::Impl::dropStale(BodyEntry& b) {
+    BodyEntry* last = staleBodies.back();
+    staleBodies[b.staleAt] = last;
+    last->staleAt = b.staleAt;
+    staleBodies.pop_back();
+    b.stale = false;
+}
+
+void Physics::Impl::dropPending(BodyEntry& b) {
+    BodyEntry* last = pendingBodies.back();
+    pendingBodies[b.pendingAt] = last;
+    last->pendingAt = b.pendingAt;
+    pendingBodies.pop_back();
+    b.pending = false;
+}
+
+void Physics::Impl::sync(std::uint64_t fresh) {
     // Re-home collider entries whose settings changed (collect first: placing edits maps).
     std::vector<ColliderEntry*> stale;
     for (auto& [c, e] : colliders) {
+        if (fresh && e->builtBy == fresh) continue;
         if (outOfDate(*e)) stale.push_back(e.get());
     }
     std::sort(stale.begin(), stale.end(),
@@ -34,7 +165,7 @@ void Physics::Impl::sync() {
     for (ColliderEntry* e : stale) place(*e);
 
     for (auto& [c, e] : colliders) {
-        if (!e->object) continue;
+        if (!e->object || (fresh && e->builtBy == fresh)) continue;
         const Pose p = worldPose(*e->collider, e->desc.center);
         if (e->hasPose && p == e->lastPose) continue;
         if (!acceptPose(*e->collider, p, e->badPose)) continue;
@@ -44,6 +175,7 @@ void Physics::Impl::sync() {
         world.updateSingleAabb(e->object.get());
     }
     for (auto& [r, b] : bodies) {
+        if (fresh && b->builtBy == fresh) continue;
         if (b->usesCompound) {
             // Child colliders on descendants may have moved within the body.
             bool moved = false;
@@ -95,7 +227,7 @@ Physics::~Physics() {
     Impl& w = *impl_;
     for (auto& [r, b] : w.bodies) {
         if (b->vehicle) w.world.removeAction(b->vehicle.get());
-        w.world.removeRigidBody(b->body.get());
+        w.removeFromWorld(*b);
         b->rigidbody->physics_ = nullptr;
     }
     for (auto& [c, e] : w.colliders) {
@@ -117,11 +249,13 @@ void Physics::setGravity(const glm::vec3& gravity) {
         if (impl_->runtime) impl_->runtime->log().error("setGravity: the gravity is not finite");
         return;
     }
+    impl_->flush();
     impl_->world.setGravity(toBt(gravity));
     for (auto& [r, b] : impl_->bodies) impl_->applySettings(*b);
 }
 
 void Physics::syncTransforms() {
+    impl_->flush();
     impl_->sync();
 }
 
@@ -140,7 +274,7 @@ std::size_t Physics::bodyCount() const {
 void Physics::fixedStep(float dt) {
     Impl& w = *impl_;
     w.lastDt = dt;
-    w.sync();
+    w.sync(w.flush() ? w.flushes : 0);
     for (auto& [r, b] : w.bodies) w.driveVehicle(*b, dt);
     w.world.stepSimulation(dt, 0, dt);
     w.writeBack();
@@ -164,20 +298,29 @@ void Physics::objectDestroyed(GameObject& object) {
 
 void Physics::addCollider(Collider& collider) {
     if (collider.physics_) return;
-    auto entry = std::make_unique<ColliderEntry>();
-    entry->collider = &collider;
-    entry->serial = impl_->nextSerial++;
-    impl_->runtime = &collider.runtime();
-    ColliderEntry& e = *entry;
-    impl_->colliders.emplace(&collider, std::move(entry));
+    ColliderEntry& e = *impl_->colliders.try_emplace(&collider).first->second;
+    e.collider = &collider;
+    e.serial = impl_->nextSerial++;
+    impl_->joined(collider);
     collider.physics_ = this;
-    impl_->place(e);
+    // Built at the world's next use, with whatever settings and pose it has then: a piece
+    // spawned and set up costs one insert, however many setters follow.
+    e.pending = true;
+    e.pendingAt = impl_->pendingColliders.size();
+    impl_->pendingColliders.push_back(&e);
 }
 
 void Physics::removeCollider(Collider& collider) {
     ColliderEntry* e = impl_->entryOf(collider);
     if (!e) return;
-    impl_->unplace(*e);
+    if (e->pending) {
+        // Never built: nothing in the world and no overlaps to end.
+        impl_->dropPending(*e);
+        impl_->colliders.erase(&collider);
+        collider.physics_ = nullptr;
+        return;
+    }
+    impl_->unplace(*e, true);
     std::vector<Pair> gone = impl_->dropPairs(collider);
     impl_->colliders.erase(&collider);
     collider.physics_ = nullptr;
@@ -188,7 +331,8 @@ void Physics::removeCollider(Collider& collider) {
 
 void Physics::rebuildCollider(Collider& collider) {
     ColliderEntry* e = impl_->entryOf(collider);
-    if (!e) return;
+    if (!e || e->pending) return;  // a pending one is built from its settings as they are then
+    impl_->flush();                // its home may be a body that is still pending
     const bool wasTrigger = e->trigger;
     impl_->place(*e);
     if (wasTrigger != e->trigger) {
@@ -197,6 +341,7 @@ void Physics::rebuildCollider(Collider& collider) {
 }
 
 Rigidbody* Physics::bodyOf(const Collider& collider) const {
+    impl_->flush();
     const ColliderEntry* e = impl_->entryOf(collider);
     if (!e) return nullptr;
     if (e->body) return e->body->rigidbody;

@@ -1,6 +1,8 @@
 // Physics: the world every collider, rigid body and wheel of a runtime lives in (Bullet inside;
 // no Bullet type shows here). A RuntimeModule: add one with runtime.addModule before objects
-// are enabled; components join it in onEnable and leave in onDisable. Main thread only.
+// are enabled; components join it in onEnable and leave in onDisable. Those that join are built
+// into the world together at its next use (a step, a ray cast, a body call), so a thousand
+// pieces spawned in a frame cost a thousand inserts and nothing more. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -67,8 +69,9 @@ class Physics final : public RuntimeModule {
     Physics& operator=(const Physics&) = delete;
 
     /// The nearest enabled, non-trigger collider along the ray within maxDistance metres.
-    /// Static and kinematic shapes are where the last step (or syncTransforms) put them. A ray
-    /// that is not finite hits nothing (with an error line).
+    /// Static and kinematic shapes are where the last step (or syncTransforms) put them; one
+    /// enabled since the world was last used enters it now, where its transform is. A ray that
+    /// is not finite hits nothing (with an error line).
     std::optional<RaycastHit> raycast(
         const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity()) const;
     /// Every such collider along the ray, nearest first, once each.

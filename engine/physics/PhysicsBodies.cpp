@@ -19,7 +19,7 @@ physics::Pose Physics::Impl::childPoseIn(const BodyEntry& b, const ColliderEntry
 
 void Physics::Impl::rebuildBody(BodyEntry& b) {
     btRigidBody& body = *b.body;
-    world.removeRigidBody(&body);
+    removeFromWorld(b);
     auto old = std::move(b.compound);
     b.usesCompound = false;
     b.solid = !b.children.empty();
@@ -43,13 +43,21 @@ void Physics::Impl::rebuildBody(BodyEntry& b) {
         b.usesCompound = true;
     }
     body.setCollisionShape(shape);
-    applySettings(b, false);
+    applySettings(b);
 }
 
-void Physics::Impl::applySettings(BodyEntry& b, bool readd) {
+void Physics::Impl::removeFromWorld(BodyEntry& b) {
+    // Bullet finds a body in its list of moving bodies by a linear search, even one that is not
+    // there: skip the search when there is nothing to remove.
+    if (!b.inWorld) return;
+    world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void Physics::Impl::applySettings(BodyEntry& b) {
     const Rigidbody& rb = *b.rigidbody;
     btRigidBody& body = *b.body;
-    if (readd) world.removeRigidBody(&body);
+    removeFromWorld(b);
     const bool wasKinematic = b.kinematic;
     b.kinematic = rb.isKinematic();
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -93,82 +101,57 @@ void Physics::Impl::applySettings(BodyEntry& b, bool readd) {
     }
     const int group = !b.solid ? 0 : (b.kinematic ? kKinematic : kDynamic);
     world.addRigidBody(&body, group, maskOf(group));
+    b.inWorld = true;
     rebuildVehicle(b);
 }
-
-namespace {
-// The registered colliders and wheels at or below `object`, whose home may have changed.
-template <class T, class Map>
-std::vector<T*> registeredBelow(const GameObject& object, const Map& map) {
-    std::vector<T*> out;
-    for (auto& [key, entry] : map) {
-        const Transform& t = key->transform();
-        if (&t == &object.transform() || t.isChildOf(object.transform())) {
-            out.push_back(const_cast<T*>(key));
-        }
-    }
-    return out;
-}
-}  // namespace
 
 void Physics::addBody(Rigidbody& rb) {
     if (rb.physics_) return;
     Impl& w = *impl_;
-    auto entry = std::make_unique<BodyEntry>();
-    BodyEntry& b = *entry;
+    BodyEntry& b = *w.bodies.try_emplace(&rb).first->second;
     b.rigidbody = &rb;
-    w.runtime = &rb.runtime();
-    const Transform& t = rb.transform();
-    b.lastPose = {t.position(), t.rotation()};
-    if (!Impl::acceptPose(rb, b.lastPose, b.badPose)) b.lastPose = {};
-    b.motion.pose = toBt(b.lastPose.position, b.lastPose.rotation);
+    b.serial = w.nextSerial++;
+    w.joined(rb);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, &b.motion, &w.placeholder);
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b);
     b.body->setUserIndex(kBodyTag);
     b.kinematic = rb.isKinematic();
-    w.bodies.emplace(&rb, std::move(entry));
     rb.physics_ = this;
-    w.world.addRigidBody(b.body.get(), 0, 0);
-    w.rebuildBody(b);
-    b.body->setLinearVelocity(toBt(rb.velocity_));
-    b.body->setAngularVelocity(toBt(rb.angularVelocity_));
-    // Colliders and wheels below move into the new body (ordered, for a stable shape order).
-    auto below = registeredBelow<Collider>(rb.gameObject(), w.colliders);
-    std::sort(below.begin(), below.end(), [&](Collider* x, Collider* y) {
-        return w.entryOf(*x)->serial < w.entryOf(*y)->serial;
-    });
-    for (Collider* c : below) {
-        ColliderEntry& e = *w.entryOf(*c);
-        if (w.homeBody(*c) != (e.trigger ? e.triggerBody : e.body)) w.place(e);
-    }
-    for (WheelCollider* wc : registeredBelow<WheelCollider>(rb.gameObject(), w.wheels)) {
-        w.homeWheel(*w.wheels.at(wc));
-    }
+    // Enters the world at its next use, where its object is then, with the colliders below.
+    b.pending = true;
+    b.pendingAt = w.pendingBodies.size();
+    w.pendingBodies.push_back(&b);
 }
 
 void Physics::removeBody(Rigidbody& rb) {
     Impl& w = *impl_;
     BodyEntry* b = w.entryOf(rb);
     if (!b) return;
+    if (b->pending) {
+        // Never in the world and nothing placed in it yet: rb keeps the velocities it had.
+        w.dropPending(*b);
+        w.bodies.erase(&rb);
+        rb.physics_ = nullptr;
+        return;
+    }
+    if (b->stale) w.dropStale(*b);  // no rebuild for a body that is going
+    w.flush();                      // its colliders go to the next body up, which may be pending
     rb.velocity_ = toGlm(b->body->getLinearVelocity());
     rb.angularVelocity_ = toGlm(b->body->getAngularVelocity());
     if (b->vehicle) w.world.removeAction(b->vehicle.get());
     b->vehicle.reset();
-    w.world.removeRigidBody(b->body.get());
-    std::vector<ColliderEntry*> moving;
-    for (auto& [c, e] : w.colliders) {
-        if (e->body == b || e->triggerBody == b) moving.push_back(e.get());
-    }
+    w.removeFromWorld(*b);
+    std::vector<ColliderEntry*> moving = b->children;
+    moving.insert(moving.end(), b->triggers.begin(), b->triggers.end());
     std::vector<WheelEntry*> wheels = b->wheels;
     // Detach before the entry goes, then re-home without it.
     for (ColliderEntry* e : moving) {
-        if (e->body == b) {
-            e->body = nullptr;
-            b->children.clear();
-        }
+        e->body = nullptr;
         e->triggerBody = nullptr;
     }
+    b->children.clear();
+    b->triggers.clear();
     b->body->setCollisionShape(&w.placeholder);
     for (WheelEntry* wh : wheels) wh->body = nullptr;
     b->wheels.clear();
@@ -181,7 +164,10 @@ void Physics::removeBody(Rigidbody& rb) {
 }
 
 void Physics::applyBodySettings(Rigidbody& rb) {
-    if (BodyEntry* b = impl_->entryOf(rb)) {
+    BodyEntry* b = impl_->entryOf(rb);
+    if (b && b->pending) return;  // read when it enters the world
+    impl_->flush();
+    if (b) {
         const bool kinematicChanged = b->kinematic != rb.isKinematic();
         impl_->applySettings(*b);
         // Mesh colliders of a body that turned dynamic must become convex.
@@ -195,12 +181,14 @@ void Physics::applyBodySettings(Rigidbody& rb) {
 }
 
 glm::vec3 Physics::bodyVelocity(const Rigidbody& rb, bool angular) const {
+    impl_->flush();
     const BodyEntry* b = impl_->entryOf(rb);
     if (!b) return glm::vec3(0.0f);
     return toGlm(angular ? b->body->getAngularVelocity() : b->body->getLinearVelocity());
 }
 
 void Physics::setBodyVelocity(Rigidbody& rb, const glm::vec3& velocity, bool angular) {
+    impl_->flush();
     BodyEntry* b = impl_->entryOf(rb);
     if (!b || b->kinematic) return;
     if (angular) {
@@ -212,6 +200,7 @@ void Physics::setBodyVelocity(Rigidbody& rb, const glm::vec3& velocity, bool ang
 }
 
 void Physics::addBodyForce(Rigidbody& rb, const glm::vec3& v, ForceMode mode, bool torque) {
+    impl_->flush();
     BodyEntry* b = impl_->entryOf(rb);
     if (!b || b->kinematic) return;
     btRigidBody& body = *b->body;
@@ -255,11 +244,13 @@ void Physics::addBodyForce(Rigidbody& rb, const glm::vec3& v, ForceMode mode, bo
 }
 
 bool Physics::bodySleeping(const Rigidbody& rb) const {
+    impl_->flush();
     const BodyEntry* b = impl_->entryOf(rb);
     return b && b->body->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Physics::wakeBody(Rigidbody& rb) {
+    impl_->flush();
     if (BodyEntry* b = impl_->entryOf(rb)) b->body->activate(true);
 }
 

@@ -187,6 +187,7 @@ void Physics::Impl::describeMeshHit(RaycastHit& hit, int part, int shapePart) co
 }
 
 std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance) const {
+    impl_->flush();  // colliders made since the last use are hit too
     if (!finiteRay(ray, maxDistance)) {
         if (impl_->runtime) impl_->runtime->log().error("raycast: the ray is not finite");
         return std::nullopt;
@@ -214,6 +215,7 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance) co
 }
 
 std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance) const {
+    impl_->flush();
     std::vector<RaycastHit> hits;
     if (!finiteRay(ray, maxDistance)) {
         if (impl_->runtime) impl_->runtime->log().error("raycastAll: the ray is not finite");

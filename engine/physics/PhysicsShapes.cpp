@@ -106,7 +106,7 @@ physics::Pose Physics::Impl::worldPose(const Collider& c, const glm::vec3& cente
     return {t.transformPoint(center), t.rotation()};
 }
 
-void Physics::Impl::place(ColliderEntry& e) {
+void Physics::Impl::place(ColliderEntry& e, std::vector<BodyEntry*>* later) {
     unplace(e);
     Collider& c = *e.collider;
     e.desc = c.shapeDesc();
@@ -122,11 +122,17 @@ void Physics::Impl::place(ColliderEntry& e) {
         e.shape = buildShape(e, dynamicBody);
         e.body = home;
         home->children.push_back(&e);
-        rebuildBody(*home);
+        if (!later) {
+            rebuildBody(*home);
+        } else if (!home->rebuildQueued) {
+            home->rebuildQueued = true;
+            later->push_back(home);
+        }
         return;
     }
     e.shape = buildShape(e, false);
     e.triggerBody = e.trigger ? home : nullptr;
+    if (e.triggerBody) e.triggerBody->triggers.push_back(&e);
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(e.shape.get());
     object->setUserPointer(&e);
@@ -147,7 +153,7 @@ void Physics::Impl::place(ColliderEntry& e) {
     e.object = std::move(object);
 }
 
-void Physics::Impl::unplace(ColliderEntry& e) {
+void Physics::Impl::unplace(ColliderEntry& e, bool staleBody) {
     if (e.object) {
         world.removeCollisionObject(e.object.get());
         e.object.reset();
@@ -155,8 +161,14 @@ void Physics::Impl::unplace(ColliderEntry& e) {
     if (BodyEntry* b = e.body) {
         std::erase(b->children, &e);
         e.body = nullptr;
-        rebuildBody(*b);  // before the shape goes: the body may still point at it
+        // Either way before the shape goes: the body may still point at it.
+        if (staleBody && !b->vehicle) {
+            markStale(*b);
+        } else {
+            rebuildBody(*b);
+        }
     }
+    if (BodyEntry* b = e.triggerBody) std::erase(b->triggers, &e);
     e.triggerBody = nullptr;
     e.shape.reset();
     e.mesh.reset();

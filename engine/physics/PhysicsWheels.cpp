@@ -108,6 +108,8 @@ void Physics::Impl::driveVehicle(BodyEntry& b, float dt) {
 
 void Physics::addWheel(WheelCollider& wheel) {
     if (wheel.physics_) return;
+    impl_->flush();  // the body it belongs to may still be pending
+    impl_->joined(wheel);
     auto entry = std::make_unique<WheelEntry>();
     entry->wheel = &wheel;
     WheelEntry& e = *entry;
@@ -117,6 +119,7 @@ void Physics::addWheel(WheelCollider& wheel) {
 }
 
 void Physics::removeWheel(WheelCollider& wheel) {
+    impl_->flush();  // its body settles before the vehicle is rebuilt without the wheel
     auto it = impl_->wheels.find(&wheel);
     if (it == impl_->wheels.end()) return;
     WheelEntry& e = *it->second;
@@ -131,6 +134,7 @@ void Physics::removeWheel(WheelCollider& wheel) {
 
 bool Physics::wheelPose(const WheelCollider& wheel, glm::vec3& position,
                         glm::quat& rotation) const {
+    impl_->flush();
     auto it = impl_->wheels.find(&wheel);
     if (it == impl_->wheels.end()) return false;
     const WheelEntry& e = *it->second;
@@ -149,6 +153,7 @@ bool Physics::wheelPose(const WheelCollider& wheel, glm::vec3& position,
 }
 
 bool Physics::wheelGrounded(const WheelCollider& wheel) const {
+    impl_->flush();
     auto it = impl_->wheels.find(&wheel);
     if (it == impl_->wheels.end()) return false;
     const WheelEntry& e = *it->second;
@@ -157,6 +162,7 @@ bool Physics::wheelGrounded(const WheelCollider& wheel) const {
 }
 
 float Physics::wheelRpm(const WheelCollider& wheel) const {
+    impl_->flush();
     auto it = impl_->wheels.find(&wheel);
     if (it == impl_->wheels.end()) return 0.0f;
     const WheelEntry& e = *it->second;

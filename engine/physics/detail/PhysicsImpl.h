@@ -1,7 +1,8 @@
 // The Bullet world behind Physics, shared by the physics sources (and only them: every Bullet
 // type of the engine stays inside engine/physics). Each enabled collider is either a child shape
 // of its body's rigid body or a collision object of its own (static colliders and every
-// trigger); wheels of a body make one raycast vehicle.
+// trigger); wheels of a body make one raycast vehicle. Colliders and bodies that join wait in a
+// pending list until the world is next used (see Physics::Impl::flush).
 #pragma once
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Reflect.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -86,6 +88,20 @@ struct Pose {
     bool finite() const { return isFinite(position) && isFinite(rotation); }
 };
 
+// Bullet's world inserts a proxy with its shape's bounds, and its next step grows every one by
+// the contact threshold: a leaf moved and a second tree query for each new collider, which cost
+// a spawn more than the inserts. Inserted with the bounds the step gives it, nothing is redone.
+struct Broadphase final : btDbvtBroadphase {
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                   int shapeType, void* userPtr, int group, int mask,
+                                   btDispatcher* dispatcher) override {
+        const btVector3 t(gContactBreakingThreshold, gContactBreakingThreshold,
+                          gContactBreakingThreshold);
+        return btDbvtBroadphase::createProxy(aabbMin - t, aabbMax + t, shapeType, userPtr, group,
+                                             mask, dispatcher);
+    }
+};
+
 // Kinematic bodies are moved through their motion state, which lets Bullet derive the
 // velocity they push dynamic bodies with.
 struct PoseState final : btMotionState {
@@ -107,6 +123,9 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
     BodyEntry* body = nullptr;                  // solid colliders under a body
     BodyEntry* triggerBody = nullptr;           // triggers under a body (for self-overlap)
+    bool pending = false;                       // registered, not yet built into the world
+    std::size_t pendingAt = 0;                  // index in the pending list, while pending
+    std::uint64_t builtBy = 0;                  // the flush that built it
     Pose lastPose;
     Pose childPose;  // pose in the body's frame, when part of one
     bool hasPose = false;
@@ -132,7 +151,9 @@ struct WheelEntry {
 
 struct BodyEntry {
     Rigidbody* rigidbody = nullptr;
+    std::uint64_t serial = 0;              // registration order, as for colliders
     std::vector<ColliderEntry*> children;  // compound child order
+    std::vector<ColliderEntry*> triggers;  // trigger colliders homed here (objects of their own)
     std::unique_ptr<btCompoundShape> compound;
     PoseState motion;
     std::unique_ptr<btRigidBody> body;
@@ -141,6 +162,13 @@ struct BodyEntry {
     bool usesCompound = false;
     bool solid = false;
     bool kinematic = false;
+    bool inWorld = false;
+    bool pending = false;  // registered, not yet in the world
+    std::size_t pendingAt = 0;
+    std::uint64_t builtBy = 0;   // the flush that built it
+    bool rebuildQueued = false;  // in a flush's list of bodies to rebuild once at its end
+    bool stale = false;          // lost a collider: out of the world until the next flush
+    std::size_t staleAt = 0;     // index in the stale list, while stale
     std::vector<WheelEntry*> wheels;
     std::unique_ptr<btVehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
@@ -155,6 +183,18 @@ struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
     int shapePart = -1;  // -1 when `part` is a compound's child, else the mesh part hit
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override;
+};
+
+// An entry kept in its map's own node (nodes never move), handled like the pointer it would
+// otherwise be: one allocation per collider or body instead of two, which a spawn of a thousand
+// pieces notices.
+template <class Entry>
+struct InNode {
+    // Const as a pointer is: a const holder still hands out the entry, as unique_ptr did.
+    mutable Entry entry;
+    Entry* get() const { return &entry; }
+    Entry* operator->() const { return &entry; }
+    Entry& operator*() const { return entry; }
 };
 
 // Overlapping colliders where one is a trigger; `a` is the trigger (the earlier one when both).
@@ -185,21 +225,43 @@ struct Physics::Impl {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    physics::Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape placeholder{0.5f};  // shape of a body with no solid collider (collides with none)
 
-    std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliders;
-    std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
+    std::unordered_map<const Collider*, physics::InNode<ColliderEntry>> colliders;
+    std::unordered_map<const Rigidbody*, physics::InNode<BodyEntry>> bodies;
     std::unordered_map<const WheelCollider*, std::unique_ptr<WheelEntry>> wheels;
     std::vector<Pair> pairs;  // sorted; the overlaps as of the last step
+    // Joined since the world was last used; built into it together by flush().
+    std::vector<ColliderEntry*> pendingColliders;
+    std::vector<BodyEntry*> pendingBodies;
+    std::vector<BodyEntry*> staleBodies;  // rebuilt by the next flush
+    std::uint64_t flushes = 0;            // flushes that built something
     std::uint64_t nextSerial = 1;
     MeshSource meshSource;
     float lastDt = 0.02f;
     Runtime* runtime = nullptr;  // of the components registered, for errors that have no owner
+    // The registry's entries of the physics types: a look along a component's type chain costs
+    // a few compares where a dynamic_cast per component was most of a spawn's bookkeeping.
+    const TypeRegistry* typesOf = nullptr;
+    const TypeInfo* colliderType = nullptr;
+    const TypeInfo* rigidbodyType = nullptr;
+    const TypeInfo* wheelType = nullptr;
 
     Impl() { world.setGravity(btVector3(0.0f, -9.81f, 0.0f)); }
+
+    // Notes the runtime of a component joining, and its registry's physics types.
+    void joined(const Component& c) {
+        runtime = &c.runtime();
+        const TypeRegistry& types = runtime->types();
+        if (typesOf == &types) return;
+        typesOf = &types;
+        colliderType = types.of<Collider>();
+        rigidbodyType = types.of<Rigidbody>();
+        wheelType = types.of<WheelCollider>();
+    }
 
     ColliderEntry* entryOf(const Collider& c) const {
         auto it = colliders.find(&c);
@@ -212,14 +274,30 @@ struct Physics::Impl {
     // The nearest registered body at or above the collider's object.
     BodyEntry* homeBody(const Component& c) const;
 
+    // ---- joining (Physics.cpp) ----
+    // Builds every pending body and collider into the world, and rebuilds stale bodies. Called
+    // first by everything that reads the world or places into it (steps, ray casts,
+    // syncTransforms, body and wheel calls, changes to built colliders, body removals), so
+    // nothing can tell the world was late; cheap when nothing waits. True when it built.
+    bool flush();
+    void dropPending(ColliderEntry& e);
+    void dropPending(BodyEntry& b);
+    // Takes a body that lost a collider out of the world, to be rebuilt by the next flush: a
+    // piece given back loses its collider and then its body, and the body is rebuilt for
+    // nothing in between.
+    void markStale(BodyEntry& b);
+    void dropStale(BodyEntry& b);
+
     // ---- shapes and colliders (PhysicsShapes.cpp) ----
     std::unique_ptr<btCollisionShape> buildShape(ColliderEntry& e, bool forceConvex);
     static std::unique_ptr<btCollisionShape> makeBox(glm::vec3 half);
     std::unique_ptr<btCollisionShape> buildMesh(ColliderEntry& e, bool forceConvex);
     static Pose worldPose(const Collider& c, const glm::vec3& center);
-    // Puts the collider where it belongs now: in a body, or as an object of its own.
-    void place(ColliderEntry& e);
-    void unplace(ColliderEntry& e);
+    // Puts the collider where it belongs now: in a body, or as an object of its own. With
+    // `later` the body is queued there to be rebuilt once, instead of at once.
+    void place(ColliderEntry& e, std::vector<BodyEntry*>* later = nullptr);
+    // With `staleBody` a body it leaves is rebuilt by the next flush (see markStale).
+    void unplace(ColliderEntry& e, bool staleBody = false);
     // Collider settings, scale or source mesh that changed since the shape was built
     // (reflection writes too).
     bool outOfDate(const ColliderEntry& e) const;
@@ -230,8 +308,9 @@ struct Physics::Impl {
     // ---- bodies (PhysicsBodies.cpp) ----
     Pose childPoseIn(const BodyEntry& b, const ColliderEntry& e) const;
     void rebuildBody(BodyEntry& b);
-    // Flags, mass, gravity, damping and factors from the component; re-adds the body.
-    void applySettings(BodyEntry& b, bool readd = true);
+    // Flags, mass, gravity, damping and factors from the component; (re-)adds the body.
+    void applySettings(BodyEntry& b);
+    void removeFromWorld(BodyEntry& b);
 
     // ---- wheels (PhysicsWheels.cpp) ----
     void rebuildVehicle(BodyEntry& b);
@@ -240,7 +319,10 @@ struct Physics::Impl {
     void driveVehicle(BodyEntry& b, float dt);
 
     // ---- steps (Physics.cpp) ----
-    void sync();
+    // Moves what follows its transform and picks up changed settings. Entries built by flush
+    // number `fresh` (one that ran just before, with nothing in between) are skipped: they were
+    // built from what the scene is now.
+    void sync(std::uint64_t fresh = 0);
     void writeBack();
 
     // ---- triggers (PhysicsTriggers.cpp) ----

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -180,6 +181,150 @@ TEST_F(PhysicsTest, ShapeChangesInPlayChangeRayHits) {
     EXPECT_EQ(physics.colliderCount(), 0u);
 }
 
+// ---------------------------------------------------------------- joining
+
+// Colliders and bodies join the world together at its next use: whatever was done to them
+// before that (moves, setters, a body added, leaving again) is what the world sees.
+TEST_F(PhysicsTest, ACollidersFirstQueryFindsItAsItIsThen) {
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        float distance;  // along +Z from the origin; -1: no hit
+        bool onABody;
+    };
+    const Case cases[] = {
+        {"made and queried",
+         [this] {
+             box("piece", {0, 0, 5});
+         },
+         4.5f, false},
+        {"moved after it was made",
+         [this] {
+             box("piece", {0, 0, 5}).transform().setPosition({0, 0, 9});
+         },
+         8.5f, false},
+        {"resized after it was made",
+         [this] {
+             box("piece", {0, 0, 5}).setSize({1, 1, 3});
+         },
+         3.5f, false},
+        {"a kinematic body added after it",
+         [this] {
+             box("piece", {0, 0, 5}).gameObject().addComponent<eng::Rigidbody>().setKinematic(true);
+         },
+         4.5f, true},
+        {"a body added to its parent",
+         [this] {
+             eng::GameObject& holder = object("holder", {0, 0, 6});
+             object("child", {0, 0, 5}, &holder.transform()).addComponent<eng::BoxCollider>();
+             holder.addComponent<eng::Rigidbody>().setKinematic(true);
+         },
+         4.5f, true},
+        {"disabled again",
+         [this] {
+             box("piece", {0, 0, 5}).setEnabled(false);
+         },
+         -1.0f, false},
+        {"its object deactivated",
+         [this] {
+             box("piece", {0, 0, 5}).gameObject().setActive(false);
+         },
+         -1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        const auto hit = physics.raycast({{0, 0, 0}, {0, 0, 1}});
+        if (c.distance < 0.0f) {
+            EXPECT_FALSE(hit);
+        } else {
+            ASSERT_TRUE(hit);
+            EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+            EXPECT_EQ(hit->collider->attachedRigidbody() != nullptr, c.onABody);
+        }
+        runtime.forEachObject([&](eng::GameObject& o) { runtime.destroy(o); });
+        runtime.step(kFrame);
+        EXPECT_EQ(physics.colliderCount(), 0u);
+        EXPECT_EQ(physics.bodyCount(), 0u);
+    }
+}
+
+TEST_F(PhysicsTest, ABodyTakesOverCollidersAlreadyInTheWorldAndGivesThemBack) {
+    eng::GameObject& holder = object("holder", {0, 3, 0});
+    eng::BoxCollider& child =
+        object("child", {0, 3, 5}, &holder.transform()).addComponent<eng::BoxCollider>();
+    ASSERT_TRUE(physics.raycast({{0, 3, 0}, {0, 0, 1}})) << "built as a static collider";
+    EXPECT_EQ(child.attachedRigidbody(), nullptr);
+
+    auto& body = holder.addComponent<eng::Rigidbody>();
+    EXPECT_EQ(child.attachedRigidbody(), &body);
+    seconds(0.5f);
+    EXPECT_LT(child.transform().position().y, 2.0f) << "falls with the body";
+
+    const glm::vec3 at = child.transform().position();
+    runtime.destroy(body);
+    runtime.step(kFrame);
+    EXPECT_EQ(child.attachedRigidbody(), nullptr) << "static again";
+    seconds(0.2f);
+    expectNear(child.transform().position(), at, 1e-4f, "stays where the body left it");
+    EXPECT_TRUE(physics.raycast({at - glm::vec3(0, 0, 5), {0, 0, 1}}));
+}
+
+TEST_F(PhysicsTest, ABodyThatLosesAColliderKeepsTheRestInTheSameFrame) {
+    eng::GameObject& holder = object("holder", {0, 0, 0});
+    holder.addComponent<eng::Rigidbody>().setKinematic(true);
+    eng::BoxCollider& near =
+        object("near", {0, 0, 5}, &holder.transform()).addComponent<eng::BoxCollider>();
+    object("far", {0, 0, 8}, &holder.transform()).addComponent<eng::BoxCollider>();
+    const eng::Ray ray{{0, 0, 0}, {0, 0, 1}};
+    struct Step {
+        const char* what;
+        void (*change)(eng::BoxCollider& near);
+        float distance;
+    };
+    const Step steps[] = {
+        {"both", [](eng::BoxCollider&) {}, 4.5f},
+        {"the near one disabled", [](eng::BoxCollider& c) { c.setEnabled(false); }, 7.5f},
+        {"and enabled again", [](eng::BoxCollider& c) { c.setEnabled(true); }, 4.5f},
+        {"and its object deactivated", [](eng::BoxCollider& c) { c.gameObject().setActive(false); },
+         7.5f},
+    };
+    for (const Step& s : steps) {
+        s.change(near);
+        const auto hit = physics.raycast(ray);
+        ASSERT_TRUE(hit) << s.what;
+        EXPECT_NEAR(hit->distance, s.distance, 1e-3f) << s.what;
+    }
+    // The body still carries what it kept.
+    holder.transform().setPosition({0, 0, 2});
+    seconds(0.1f);
+    EXPECT_NEAR(physics.raycast(ray)->distance, 9.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ManyPiecesSpawnedInOneFrameAreAllInTheWorld) {
+    // A needle stage: 300 pieces on kinematic bodies and 300 static ones, spawned in one frame.
+    eng::GameObject& tmpl = runtime.newObject("Piece", nullptr, nullptr, true);
+    tmpl.addComponent<eng::SphereCollider>().setRadius(0.1f);
+    tmpl.addComponent<eng::Rigidbody>().setKinematic(true);
+    eng::GameObject& still = runtime.newObject("Still", nullptr, nullptr, true);
+    still.addComponent<eng::BoxCollider>().setSize(glm::vec3(0.2f));
+    eng::GameObject& holder = object("holder", {0, 0, 0});
+    for (int i = 0; i < 600; ++i) {
+        const glm::vec3 at(float(i % 20) * 0.25f, float(i / 20) * 0.25f, 10.0f);
+        runtime.instantiate(i < 300 ? tmpl : still, at, glm::quat(1, 0, 0, 0), &holder.transform());
+    }
+    EXPECT_EQ(physics.colliderCount(), 600u);
+    EXPECT_EQ(physics.bodyCount(), 300u);
+    int hits = 0;
+    for (int i = 0; i < 600; ++i) {
+        const glm::vec3 at(float(i % 20) * 0.25f, float(i / 20) * 0.25f, 0.0f);
+        const auto hit = physics.raycast({at, {0, 0, 1}});
+        hits += hit && std::abs(hit->distance - 9.9f) < 1e-3f &&
+                (hit->collider->attachedRigidbody() != nullptr) == (i < 300);
+    }
+    EXPECT_EQ(hits, 600);
+}
+
 // ---------------------------------------------------------------- bodies
 
 TEST_F(PhysicsTest, BodyLetGoFromKinematicFallsAndRestsOnABox) {
@@ -352,6 +497,30 @@ TEST_F(TriggerTest, LeavingByDisableOrDestroyGivesTheExitOnBothSides) {
             runtime.step(kFrame);
         }
     }
+}
+
+TEST_F(TriggerTest, PiecesSpawnedTogetherEnterInTheOrderTheyWereEnabled) {
+    eng::GameObject& tmpl = runtime.newObject("piece", nullptr, nullptr, true);
+    tmpl.addComponent<eng::BoxCollider>().setSize(glm::vec3(0.2f));
+    tmpl.addComponent<eng::Rigidbody>().setKinematic(true);
+    for (const float x : {0.3f, -0.3f, 0.0f}) {  // all inside the tool, made in one frame
+        eng::GameObject* p = runtime.instantiate(tmpl, {x, 0, 0}, glm::quat(1, 0, 0, 0));
+        p->setName("piece" + std::to_string(static_cast<int>(x * 10)));
+    }
+    seconds(0.1f);
+    EXPECT_EQ(lines, (Lines{"tool enter piece3", "tool enter piece-3", "tool enter piece0"}));
+}
+
+TEST_F(TriggerTest, ATriggerLeftByItsBodyIsStaticAndLeavesStaticPieces) {
+    // A trigger on a static piece's neighbour only overlaps it while a body moves the trigger.
+    piece("piece", 0.5f);
+    seconds(0.1f);
+    ASSERT_EQ(lines, (Lines{"tool enter piece", "piece enter tool"}));
+    runtime.destroy(*tool->getComponent<eng::Rigidbody>());
+    seconds(0.1f);
+    EXPECT_EQ(lines, (Lines{"tool enter piece", "piece enter tool", "tool exit piece",
+                            "piece exit tool"}));
+    EXPECT_EQ(toolCollider->attachedRigidbody(), nullptr);
 }
 
 TEST_F(TriggerTest, AHookThatDisablesAColliderStopsItsPendingEnter) {
