@@ -6,7 +6,9 @@
 // - The leak suppressions are the entries of lsan.supp beside this file: system libraries only
 //   (SDL's session-bus connection, Mesa's drivers); our own code is never listed.
 // - Mesa's software rasteriser draws on the calling thread: its worker threads, still running
-//   when the leak check stops the world at exit, made that check crash now and then.
+//   when the leak check stops the world at exit, made that check crash now and then. For the
+//   same reason its shader cache is off: the cache writes from a thread of its own, which the
+//   leak check at exit could still catch mid-write.
 #include <cstdlib>
 
 extern "C" const char* __asan_default_options();
@@ -32,4 +34,5 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 // Before main, so before any GL context; a value the user set stays.
 [[maybe_unused]] const int kSingleThreadedSoftwareGl = ::setenv("LP_NUM_THREADS", "0", 0);
+[[maybe_unused]] const int kNoShaderCacheThread = ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 }  // namespace
