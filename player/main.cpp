@@ -16,6 +16,7 @@
 #include "player/Check.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
+#include "player/TypesJson.h"
 #include "player/platform/sdl/AutoplayWindow.h"
 #include "player/platform/sdl/Player.h"
 #include "player/platform/sdl/Shots.h"
@@ -32,7 +33,8 @@ constexpr const char* kUsage =
     "       slime shot (--scene NAME | --script FILE) [--frame N | --at SECONDS] --out FILE.png\n"
     "                  [--size WxH] [--prefs FILE]\n"
     "       slime autoplay (SCENE | all) [--out DIR] [--window]\n"
-    "       slime check [--assets DIR]\n";
+    "       slime check [--assets DIR]\n"
+    "       slime types\n";
 
 int usage(const std::string& problem = {}) {
     if (!problem.empty()) std::fprintf(stderr, "slime: %s\n", problem.c_str());
@@ -236,6 +238,14 @@ int checkCommand(int argc, char** argv) {
     return report.problems.empty() ? 0 : 1;
 }
 
+int typesCommand(int argc, char** argv) {
+    if (argc > 2) return usage("types: unexpected argument " + std::string(argv[2]));
+    eng::TypeRegistry types;
+    player::registerAll(types);
+    std::printf("%s\n", player::typesJson(types).dump(2).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +255,7 @@ int main(int argc, char** argv) {
     if (command == "shot") return shotCommand(argc, argv);
     if (command == "autoplay") return autoplayCommand(argc, argv);
     if (command == "check") return checkCommand(argc, argv);
+    if (command == "types") return typesCommand(argc, argv);
     if (command == "--help" || command == "-h") {
         std::fputs(kUsage, stdout);
         return 0;
