@@ -304,16 +304,23 @@ def long_string(rng):
 def extreme_int(rng, misfit=0.05):
     if rng.random() < misfit:
         return rng.choice([2**31, -(2**31) - 1, 2**63, 2**64, 1.5, "3", None, True])
-    return rng.choice([INT_MAX, INT_MIN, -1, 0, 1, 2, 3, 6, 7, 8, 100, 255, 65535, 1000000,
-                       -1000000, INT_MAX - 1, INT_MIN + 1, rng.randint(-10, 10)])
+    roll = rng.random()
+    if roll < 0.4:  # large: counts, sizes and lengths that make work
+        return rng.choice([INT_MAX, INT_MAX - 1, 10000000, 1000000, 100000, 65536, 10001])
+    if roll < 0.6:
+        return rng.choice([INT_MIN, INT_MIN + 1, -1, -2, -1000000])
+    return rng.choice([0, 1, 2, 3, 6, 7, 8, 100, 255, rng.randint(-10, 10)])
 
 
 def extreme_float(rng, misfit=0.05):
     if rng.random() < misfit:
         return rng.choice([1e39, -1e39, 1e300, "1.0", None])
-    return rng.choice([FLT_MAX, -FLT_MAX, 1e38, -1e38, FLT_TRUE_MIN, -FLT_TRUE_MIN,
-                       FLT_MIN_NORMAL, 0.0, -0.0, 1.0, -1.0, 0.5, 1e-6, 1e6, 16777217.0, 1e10,
-                       -1e10, 360.0, 720.5, rng.uniform(-10, 10)])
+    roll = rng.random()
+    if roll < 0.4:
+        return rng.choice([FLT_MAX, -FLT_MAX, 1e38, -1e38, 1e10, -1e10, 1e6, 16777217.0])
+    if roll < 0.6:
+        return rng.choice([FLT_TRUE_MIN, -FLT_TRUE_MIN, FLT_MIN_NORMAL, -0.0, 1e-6, -1.0])
+    return rng.choice([0.0, 1.0, 0.5, 360.0, 720.5, 100.0, rng.uniform(-10, 10)])
 
 
 def extreme_string(rng, names=(), short=False):

@@ -19,6 +19,7 @@ import json
 import os
 import random
 import re
+import shutil
 import sys
 import tempfile
 import threading
@@ -71,6 +72,7 @@ class Writer:
         # (object path, type) of every component whose type the registry lists.
         self.components = [(o["path"], c["type"]) for o in objects for c in o["components"]
                            if c["type"] in types]
+        self.component_types = sorted({t for _, t in self.components})
         self.names = (self.world["scenes"] + list(self.world["resources"]) + PREF_KEYS
                       + PREF_STRINGS + [m["name"] for t in types.values() for m in t["methods"]]
                       + [o["name"] for o in objects])
@@ -195,8 +197,14 @@ class Writer:
         # Nothing to aim at (a scene without camera or UI): the caller touches points.
         return self.rng.choice(pool) if pool else None
 
+    def component(self):
+        """(object path, type) of a component, the type drawn first: a type with one instance
+        among a hundred images is attacked as often as the images are."""
+        type_name = self.rng.choice(self.component_types)
+        return self.rng.choice([c for c in self.components if c[1] == type_name])
+
     def component_path(self):
-        path, type_name = self.rng.choice(self.components)
+        path, type_name = self.component()
         if self.rng.random() < 0.15:
             return type_name, type_name  # "on": a type, the first active one
         return f"{path}:{type_name}", type_name
@@ -285,6 +293,25 @@ class Writer:
         return [{"set": {("on" if ":" not in on else "path"): on, "field": field["name"],
                          "value": self.value(field)}}], 0
 
+    def step_poke(self):
+        """Writes a few fields of one component, then calls its methods and plays a frame:
+        a value that breaks the game often needs the call that uses it."""
+        if not self.components:
+            return self.step_wait()
+        path, type_name = self.component()
+        t = self.types[type_name]
+        on = f"{path}:{type_name}"
+        fields = [f for f in t["allFields"] if not f["readOnly"]]
+        steps = [{"set": {"path": on, "field": f["name"], "value": self.value(f)}}
+                 for f in self.rng.sample(fields, min(len(fields), self.rng.randint(1, 4)))]
+        for m in self.rng.sample(t["allMethods"], min(len(t["allMethods"]), 2)):
+            call = {"call": m["name"], "on": on}
+            if m["arg"] is not None:
+                call["arg"] = self.value(m["arg"])
+            steps.append(call)
+        steps.append({"frames": 2})
+        return steps, 2
+
     def step_set_static(self):
         statics = [(t["name"], s) for t in self.types.values() for s in t["statics"]]
         if not statics:
@@ -302,6 +329,11 @@ class Writer:
             return [{"wait": seconds}], self.frames_for(seconds)
         n = self.rng.choice([0, 1, 2, 10, 60, 200])
         return [{"frames": n}], n
+
+    def step_shot(self):
+        # Draws the state the script has reached, extreme values and all, through the
+        # player's renderer (into the run's working folder).
+        return [{"shot": "fuzz-shot.png"}], 0
 
     def step_kits(self):
         rng = self.rng
@@ -322,7 +354,8 @@ class Writer:
     STEPS = [  # (weight, writer)
         (12, step_touch_points), (5, step_touch_object), (10, step_tap), (16, step_click),
         (4, step_drag), (3, step_mouse), (3, step_key), (3, step_axis), (18, step_call),
-        (12, step_set), (3, step_set_static), (2, step_place), (10, step_wait), (2, step_kits),
+        (12, step_set), (6, step_poke), (3, step_set_static), (2, step_place), (10, step_wait),
+        (2, step_kits), (1, step_shot),
     ]
 
     def header(self):
@@ -384,14 +417,17 @@ def play_case(args, env, types, world, starts, index, keeper, stats, work, budge
     writer = Writer(rng, start, types, world)
     script = writer.header()
     steps = list(start.prefix)
-    path = os.path.join(work, f"case-{index}.json")
-    dump = os.path.join(work, f"case-{index}-dump.json")
+    work = os.path.join(work, f"case-{index}")  # its own folder: shots land there
+    os.makedirs(work)
+    path = os.path.join(work, "script.json")
+    dump = os.path.join(work, "dump.json")
     for _ in range(rng.choice([1, 2, 4, 6])):
         script["steps"] = steps + writer.steps()
         text = json.dumps(script, ensure_ascii=False).encode("utf-8")
         with open(path, "wb") as f:
             f.write(text)
-        outcome = fc.run([args.slime, "script", path, "--dump", dump], env, args.timeout)
+        outcome = fc.run([args.slime, "script", path, "--dump", dump], env, args.timeout,
+                         cwd=work)
         fault = fc.judge(outcome)
         state = None
         if os.path.exists(dump):
@@ -424,8 +460,7 @@ def play_case(args, env, types, world, starts, index, keeper, stats, work, budge
             break
     with stats.lock:
         stats.cases += 1
-    if os.path.exists(path):
-        os.remove(path)
+    shutil.rmtree(work)
 
 
 def record(stats, start, outcome, fault, state):
