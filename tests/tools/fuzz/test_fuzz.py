@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import textwrap
+import time
 import unittest
 
 sys.dont_write_bytecode = True
@@ -123,12 +124,16 @@ class JudgeTest(unittest.TestCase):
             self.assertTrue(o.timed_out)
             with open(pidfile) as f:
                 child = int(f.read())
-            try:
-                with open(f"/proc/{child}/stat") as f:
-                    alive = f.read().split()[2] != "Z"
-            except FileNotFoundError:
-                alive = False
-            self.assertFalse(alive, "the sleeping grandchild must be gone too")
+            def alive():
+                try:
+                    with open(f"/proc/{child}/stat") as f:
+                        return f.read().split()[2] != "Z"
+                except FileNotFoundError:
+                    return False
+            deadline = time.monotonic() + 5
+            while alive() and time.monotonic() < deadline:  # it may still be on its way out
+                time.sleep(0.01)
+            self.assertFalse(alive(), "the sleeping grandchild must be gone too")
 
 
 class HarnessTest(Folder):
