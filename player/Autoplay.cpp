@@ -29,7 +29,8 @@ RunReport autoplay(eng::TypeRegistry& types, const AutoplayOptions& options, Sho
         return {kExitMalformed, "\"" + options.scene + "\" is not an activity name"};
     }
     const fs::path script = options.assetsDir / "scripts" / "autoplay" / (options.scene + ".json");
-    if (!fs::is_regular_file(script)) {
+    std::error_code missing;
+    if (!fs::is_regular_file(script, missing)) {
         std::string known;
         for (const auto& s : autoplayScenes(options.assetsDir))
             known += (known.empty() ? "" : ", ") + s;

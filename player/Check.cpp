@@ -14,16 +14,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The .json files under `dir`, as paths relative to it without the extension, sorted.
+/// Every entry named *.json under `dir`, as a path relative to it without the extension,
+/// sorted. Entries that are not plain files (a folder, a FIFO, a broken link) are listed too,
+/// so that reading them names the problem; a link keeps its own name, not its target's.
 std::vector<std::string> jsonNames(const fs::path& dir) {
     std::vector<std::string> out;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return out;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
          it.increment(ec)) {
-        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-        std::string name = fs::relative(it->path(), dir, ec).replace_extension().generic_string();
-        out.push_back(std::move(name));
+        if (it->path().extension() != ".json") continue;
+        out.push_back(it->path().lexically_relative(dir).replace_extension().generic_string());
     }
     std::sort(out.begin(), out.end());
     return out;

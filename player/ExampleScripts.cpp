@@ -1,5 +1,6 @@
 #include "player/ExampleScripts.h"
 
+#include <climits>
 #include <string>
 
 #include "engine/core/Reflect.h"
@@ -14,7 +15,9 @@ void Blinker::start() {
 
 void Blinker::blink() {
     if (eng::GameObject* t = target.get()) t->setActive(!t->activeSelf());
-    ++blinks;
+    // The count is a static a script or a test may set to anything: past the top it starts
+    // again at 0 rather than overflowing.
+    blinks = blinks == INT_MAX ? 0 : blinks + 1;
     log().info("blink " + std::to_string(blinks));
 }
 

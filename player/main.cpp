@@ -16,6 +16,7 @@
 #include "player/Check.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
+#include "player/TypesJson.h"
 #include "player/platform/PlatformApi.h"
 
 #ifndef SLIME_DEFAULT_ASSETS
@@ -30,7 +31,8 @@ constexpr const char* kUsage =
     "       slime shot (--scene NAME | --script FILE) [--frame N | --at SECONDS] --out FILE.png\n"
     "                  [--size WxH] [--msaa N] [--prefs FILE]\n"
     "       slime autoplay (SCENE | all) [--out DIR] [--window]\n"
-    "       slime check [--assets DIR]\n";
+    "       slime check [--assets DIR]\n"
+    "       slime types\n";
 
 int usage(const std::string& problem = {}) {
     if (!problem.empty()) std::fprintf(stderr, "slime: %s\n", problem.c_str());
@@ -271,6 +273,14 @@ int checkCommand(int argc, char** argv) {
     return report.problems.empty() ? 0 : 1;
 }
 
+int typesCommand(int argc, char** argv) {
+    if (argc > 2) return usage("types: unexpected argument " + std::string(argv[2]));
+    eng::TypeRegistry types;
+    player::registerAll(types);
+    std::printf("%s\n", player::typesJson(types).dump(2).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,6 +290,7 @@ int main(int argc, char** argv) {
     if (command == "shot") return shotCommand(argc, argv);
     if (command == "autoplay") return autoplayCommand(argc, argv);
     if (command == "check") return checkCommand(argc, argv);
+    if (command == "types") return typesCommand(argc, argv);
     if (command == "--help" || command == "-h") {
         std::fputs(kUsage, stdout);
         return 0;

@@ -15,7 +15,44 @@ std::string osError(int err) {
     return std::strerror(err);
 }
 
-struct TooDeep {};
+/// Where `text` first nests arrays and objects deeper than `maxDepth`, or npos. A scan of its
+/// own, because the parser's per-value callback rescans a container after every object in it,
+/// which makes a long list of objects take quadratic time.
+std::size_t tooDeepAt(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;  // the escaped character cannot end the string
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;  // unbalanced text is the parser's to refuse
+        }
+    }
+    return std::string_view::npos;
+}
+
+/// "line L, column C" of a byte offset, as the parser's own messages give places.
+std::string placeOf(std::string_view text, std::size_t offset) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
 
 }  // namespace
 
@@ -75,15 +112,14 @@ Result<std::string> readDataFile(const std::filesystem::path& file, std::size_t 
 Result<nlohmann::json> parseJson(std::string_view text, const std::string& label, int maxDepth) {
     using nlohmann::json;
     const std::string at = label.empty() ? std::string() : label + ": ";
-    try {
-        // The parser itself keeps no recursion, but everything that reads a document does.
-        return json::parse(text, [maxDepth](int depth, json::parse_event_t, json&) {
-            if (depth >= maxDepth) throw TooDeep{};  // the top level is depth 0
-            return true;
-        });
-    } catch (const TooDeep&) {
+    if (const auto deep = tooDeepAt(text, maxDepth); deep != std::string_view::npos) {
         return Error{at + "not valid JSON: nested deeper than " + std::to_string(maxDepth) +
-                     " levels"};
+                     " levels at " + placeOf(text, deep)};
+    }
+    try {
+        // The parser itself keeps no recursion, but everything that reads a document does:
+        // hence the depth bound above.
+        return json::parse(text);
     } catch (const json::exception& e) {
         // Drop the library's "[json.exception.parse_error.101] " tag: the place is what
         // matters. Range errors (a number like 1e400) arrive here too.

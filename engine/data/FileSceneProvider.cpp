@@ -49,7 +49,10 @@ bool isSafeRelativeName(std::string_view name) {
 FileSceneProvider::FileSceneProvider(const TypeRegistry& types, std::filesystem::path assetsDir)
     : types_(types), assetsDir_(std::move(assetsDir)) {
     const auto file = assetsDir_ / "scenes" / "build.json";
-    if (!std::filesystem::exists(file)) return;
+    // Checks of files the game does not control take an error code: the throwing forms end
+    // the program on a link loop or a path through a file.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return;
     auto doc = readJson(file);
     if (!doc) {
         buildListError_ = doc.error();
@@ -101,7 +104,8 @@ std::optional<std::string> FileSceneProvider::nameAt(int buildIndex) const {
 }
 
 bool FileSceneProvider::exists(std::string_view name) const {
-    return isSafeRelativeName(name) && std::filesystem::is_regular_file(scenePath(name));
+    std::error_code ec;
+    return isSafeRelativeName(name) && std::filesystem::is_regular_file(scenePath(name), ec);
 }
 
 Result<std::string> FileSceneProvider::read(std::string_view name) const {
@@ -150,7 +154,8 @@ Status FileSceneProvider::checkResource(std::string_view path) {
 bool FileSceneProvider::hasPrefab(std::string_view path) const {
     if (!isSafeRelativeName(path)) return false;
     const auto file = resourcePath(path);
-    if (!std::filesystem::is_regular_file(file)) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
     auto doc = readJson(file);
     return doc && doc->is_object() && doc->contains("objects");
 }

@@ -15,7 +15,7 @@ void ParticleSystem::play() {
     playing_ = true;
     cycleTime_ = 0.0f;
     emitDebt_ = 0.0f;
-    emit(burst);
+    emit(std::clamp(burst, 0, kMaxBurst));
 }
 
 void ParticleSystem::stop() {
@@ -41,11 +41,25 @@ void ParticleSystem::update() {
     simulate(runtime().time().deltaTime);
 }
 
-void ParticleSystem::emit(int count) {
-    for (int i = 0; i < count; ++i) spawn();
+int ParticleSystem::capacity() const {
+    return std::clamp(maxParticles, 0, kMaxParticles);
 }
 
-void ParticleSystem::spawn() {
+void ParticleSystem::emit(int count) {
+    const int room = capacity();
+    count = std::clamp(count, 0, room);
+    if (count == 0) return;
+    // Room is made once for the whole emission: dropping the oldest one particle at a time
+    // moved the whole list for every particle.
+    const std::size_t keep = static_cast<std::size_t>(room - count);
+    if (particles_.size() > keep) {
+        particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(
+                                                                      particles_.size() - keep));
+    }
+    for (int i = 0; i < count; ++i) particles_.push_back(spawn());
+}
+
+Particle ParticleSystem::spawn() {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     // A direction inside the cone about local +Z, uniform over the cap's area.
     const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.0f, 180.0f)));
@@ -59,11 +73,7 @@ void ParticleSystem::spawn() {
     p.color = startColor;
     p.size = startSize;
     p.lifetime = std::max(lifetime, 1e-3f);
-    if (static_cast<int>(particles_.size()) >= std::max(maxParticles, 0)) {
-        if (particles_.empty()) return;
-        particles_.erase(particles_.begin());
-    }
-    particles_.push_back(p);
+    return p;
 }
 
 void ParticleSystem::simulate(float dt) {
@@ -83,9 +93,17 @@ void ParticleSystem::simulate(float dt) {
     }
     cycleTime_ += dt;
     if (loop && duration > 0) cycleTime_ = std::fmod(cycleTime_, duration);
-    emitDebt_ += std::max(rate, 0.0f) * emitTime;
-    const int count = static_cast<int>(emitDebt_);
-    emitDebt_ -= static_cast<float>(count);
+    emitDebt_ += std::clamp(rate, 0.0f, kMaxRate) * emitTime;
+    // More than the system keeps is never owed; the test is written so that a debt no int
+    // holds (a frame of huge scaled time) takes this branch too.
+    const int room = capacity();
+    int count = room;
+    if (emitDebt_ < static_cast<float>(room)) {
+        count = static_cast<int>(emitDebt_);
+        emitDebt_ -= static_cast<float>(count);
+    } else {
+        emitDebt_ = 0.0f;
+    }
     emit(count);
 }
 

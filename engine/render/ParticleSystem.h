@@ -23,18 +23,24 @@ struct Particle {
 
 class ParticleSystem : public Component {
   public:
+    /// Limits of the fields above, applied where they are used: a file or a script may write
+    /// any number, and one system must never take the frame or the memory with it.
+    static constexpr float kMaxRate = 10000.0f;
+    static constexpr int kMaxBurst = 10000;
+    static constexpr int kMaxParticles = 100000;
+
     bool playOnAwake = true;  ///< starts when enabled
     bool loop = true;         ///< emits again after each duration
     float duration = 1.0f;    ///< seconds of one emission cycle, above 0
-    float rate = 10.0f;       ///< particles per second, 0..10000
-    int burst = 0;            ///< particles emitted at once when play() starts, 0..10000
+    float rate = 10.0f;       ///< particles per second, 0..kMaxRate (beyond counts as the limit)
+    int burst = 0;            ///< particles emitted at once when play() starts, 0..kMaxBurst
     float lifetime = 1.0f;    ///< seconds each particle lives, above 0
     float speed = 1.0f;       ///< units per second at birth
     float startSize = 0.1f;   ///< units across
     Color startColor;         ///< colour at birth; fades to transparent over the lifetime
     float gravity = 0.0f;     ///< units per second squared, pulling along world -Y
     float coneAngle = 25.0f;  ///< degrees of spread about the object's +Z
-    int maxParticles = 1000;  ///< oldest are dropped beyond this
+    int maxParticles = 1000;  ///< oldest are dropped beyond this; at most kMaxParticles
     int seed = 1;             ///< same seed, same particles
 
     /// Starts emitting from the beginning of a cycle.
@@ -47,7 +53,7 @@ class ParticleSystem : public Component {
     bool isPlaying() const { return playing_; }
     /// Emitting or with particles still in the air.
     bool isAlive() const { return playing_ || !particles_.empty(); }
-    /// Emits `count` particles at once.
+    /// Emits `count` particles at once (no more than the system keeps; the oldest make room).
     void emit(int count);
     const std::vector<Particle>& particles() const { return particles_; }
 
@@ -59,7 +65,9 @@ class ParticleSystem : public Component {
     void update() override;
 
   private:
-    void spawn();
+    /// maxParticles within 0..kMaxParticles.
+    int capacity() const;
+    Particle spawn();
     std::vector<Particle> particles_;
     std::mt19937 rng_{1};
     bool playing_ = false;

@@ -1,6 +1,7 @@
 // `slime check`: every kind of file in an asset folder is read as the game reads it, and each
 // broken one is named with its place.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,6 +67,36 @@ TEST_F(Check, EachBrokenFileIsNamed) {
     EXPECT_TRUE(mentioned(report, "resources/Mats/Pink.json"));
     EXPECT_TRUE(mentioned(report, "scripts/a.json: start scene \"nowhere\""));
     EXPECT_TRUE(mentioned(report, "b.json: step 1: unknown step \"jump\""));
+}
+
+TEST_F(Check, EntriesThatAreNotPlainFilesAreNamedByTheirOwnPath) {
+    write("scenes/build.json", R"({"scenes": ["a"]})");
+    write("scenes/a.json", R"({"objects": [{"name": "A"}]})");
+    write("resources/Mats/Pink.json", R"({"type": "Material", "color": "#ff8fc8"})");
+    write("scripts/a.json", R"({"start": "a", "steps": [{"frames": 1}]})");
+    const fs::path outside = dir.string() + "-outside.json";
+    std::ofstream(outside) << R"({"objects": [{"name": "B"}]})";
+    // A link to a good file elsewhere is as good as the file, and keeps its own name.
+    fs::create_symlink(outside, dir / "scenes" / "linked.json");
+    ASSERT_EQ(::mkfifo((dir / "scenes" / "fifo.json").c_str(), 0644), 0);
+    fs::create_directories(dir / "scenes" / "folder.json");
+    fs::create_symlink(dir / "nowhere.json", dir / "resources" / "Mats" / "broken.json");
+    ASSERT_EQ(::mkfifo((dir / "scripts" / "fifo.json").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "scripts" / "device.json");
+
+    const player::CheckReport report = player::checkAssets(types, dir);
+    fs::remove(outside);
+    EXPECT_EQ(report.problems.size(), 5u);
+    EXPECT_TRUE(mentioned(report, "scenes/fifo.json: is not a regular file"));
+    EXPECT_TRUE(mentioned(report, "scenes/folder.json: is a folder"));
+    EXPECT_TRUE(mentioned(report, "resources/Mats/broken.json: cannot be read"));
+    EXPECT_TRUE(mentioned(report, "scripts/fifo.json: is not a regular file"));
+    EXPECT_TRUE(mentioned(report, "scripts/device.json: is not a regular file"));
+    for (const std::string& p : report.problems) {
+        EXPECT_EQ(p.find("outside"), std::string::npos) << p;
+        EXPECT_EQ(p.find("linked"), std::string::npos) << p;
+    }
+    EXPECT_EQ(report.scenes, 4);
 }
 
 }  // namespace

@@ -547,6 +547,13 @@ TEST_F(ScriptRunnerTest, CallAndSetReachMethodsFieldsAndStatics) {
         {"expect": {"static": "Blinker.blinks", "equals": 0}})"));
     EXPECT_EQ(lamp.report.exitCode, kExitPassed) << lamp.report.message;
 
+    // A static written at the edge of its range, then counted on by the game.
+    const Played edge = play(script(R"(
+        {"set": {"static": "Blinker.blinks", "value": 2147483647}},
+        {"call": "blink", "on": "Blinker"},
+        {"expect": {"static": "Blinker.blinks", "equals": 0}})"));
+    EXPECT_EQ(edge.report.exitCode, kExitPassed) << edge.report.message;
+
     const Played probe = play(script(R"(
         {"call": "note", "on": "/Probe:InputProbe", "arg": "hi"},
         {"expect": {"path": "/Probe:InputProbe", "field": "noted", "equals": "hi"}},

@@ -40,7 +40,8 @@ eng::Status writePng(const std::filesystem::path& file, const Image& image) {
             std::string why = png.message;
             png_image_free(&png);
             out.reset();
-            std::filesystem::remove(temp);
+            std::error_code ignored;  // the write failed already; a leftover is all it costs
+            std::filesystem::remove(temp, ignored);
             return eng::Error{name + ": " + why};
         }
         if (std::fflush(out.get()) != 0) return eng::Error{name + ": cannot be written"};

@@ -82,6 +82,33 @@ TEST(Json, HostileTextIsRefusedWithItsReasonNotACrash) {
         EXPECT_NE(j.error().find(c.mentions), std::string::npos) << j.error();
     }
     EXPECT_TRUE(eng::parseJson(std::string(64, '[') + std::string(64, ']'), "x"));
+    auto place = eng::parseJson("{\"a\":\n" + std::string(70, '['), "x");
+    ASSERT_FALSE(place);
+    EXPECT_NE(place.error().find("at line 2, column 64"), std::string::npos) << place.error();
+}
+
+TEST(Json, BracketsInsideStringsAreNotNesting) {
+    const std::string many(1000, '[');
+    const std::string texts[] = {
+        R"({"a": ")" + many + R"("})",
+        R"({"a": "\")" + many + R"(", "b": "\\"})",
+        R"(["\\\")" + many + R"("])",
+    };
+    for (const std::string& text : texts) {
+        auto j = eng::parseJson(text, "x");
+        ASSERT_TRUE(j) << j.error();
+    }
+}
+
+TEST(Json, ALongListOfObjectsIsReadInOnePass) {
+    // A depth check that looked at the whole list again after each object in it took hours
+    // over a few megabytes, long before the size limit of a data file.
+    std::string text = "[";
+    for (int i = 0; i < 200000; ++i) text += i ? ",{\"f\":1}" : "{\"f\":1}";
+    text += "]";
+    auto j = eng::parseJson(text, "x");
+    ASSERT_TRUE(j) << j.error();
+    EXPECT_EQ(j.value().size(), 200000u);
 }
 
 TEST(Json, AnExcerptStaysShortWhateverTheValue) {

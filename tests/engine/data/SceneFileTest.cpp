@@ -338,6 +338,37 @@ TEST_F(SceneFiles, UnknownResourcesGiveNullAndAnErrorLine) {
     }
 }
 
+TEST_F(SceneFiles, FilesThatCannotBeStatedAreRefusedNotThrownAbout) {
+    // A link to itself, and a path that runs through a plain file: asking what they are
+    // fails, and the answer must be an error line, never an exception out of the engine.
+    namespace fs = std::filesystem;
+    write("scenes/main.json", R"({"objects": [{"name": "Kept"}]})");
+    write("plain", "a file, not a folder");
+    fs::create_symlink("loop.json", dir_ / "scenes" / "loop.json");
+    fs::create_symlink("../plain/x.json", dir_ / "scenes" / "through.json");
+    fs::create_symlink("Loop.json", dir_ / "resources" / "Loop.json");
+    fs::create_symlink("build.json", dir_ / "scenes" / "build.json");
+
+    eng::data::FileSceneProvider provider(types_, dir_);
+    EXPECT_NE(provider.buildListError().find("build.json"), std::string::npos)
+        << provider.buildListError();
+    eng::Runtime runtime(types_);
+    runtime.setSceneProvider(&provider);
+    runtime.resources().setProvider(&provider);
+    ASSERT_TRUE(runtime.loadSceneNow("main"));
+    eng::LogRecorder log(runtime.log());
+    for (const char* scene : {"loop", "through"}) {
+        EXPECT_FALSE(provider.exists(scene)) << scene;
+        EXPECT_FALSE(runtime.loadScene(scene)) << scene;
+        EXPECT_TRUE(log.containsError(scene)) << scene;
+    }
+    runtime.step(1.0f / 60);
+    EXPECT_NE(runtime.find("Kept"), nullptr) << "the game keeps the scene it had";
+    EXPECT_FALSE(provider.hasPrefab("Loop"));
+    EXPECT_EQ(runtime.resources().loadPrefab("Loop"), nullptr);
+    EXPECT_TRUE(log.containsError("Loop"));
+}
+
 TEST_F(SceneFiles, BuildListGivesIndicesAndAnyFileLoadsByName) {
     write("scenes/build.json", R"({"scenes": ["first", "second"]})");
     write("scenes/first.json", R"({"objects": [{"name": "One"}]})");

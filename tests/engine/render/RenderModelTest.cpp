@@ -2,6 +2,8 @@
 // the main camera, procedural meshes and textures, particles, and broken descriptions.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -393,6 +395,51 @@ TEST_F(RenderModel, ParticlesEmitAtTheirRateAndDieAfterStop) {
     ps.play();
     for (int i = 0; i < 16; ++i) runtime.step(kFrame);
     EXPECT_FALSE(ps.isPlaying()) << "a one-shot system stops after its duration";
+}
+
+TEST_F(RenderModel, ParticleNumbersFromFilesAreHeldToTheSystemsLimits) {
+    // Rates and bursts that would make a particle for every microsecond, and sizes no memory
+    // holds: the system fills to what it keeps and the frame goes on.
+    struct Case {
+        const char* what;
+        float rate;
+        int burst;
+        int maxParticles;
+        int want;  // particles after the burst and three frames
+    };
+    const Case cases[] = {
+        {"a huge rate counts as the limit", 1e10f, 0, 1000, 500},
+        {"the largest float rate", FLT_MAX, 0, 1000, 500},
+        {"the largest burst is cut to the limit", 0, INT_MAX, INT_MAX, 10000},
+        {"a burst larger than the system", 0, 5000, 1000, 1000},
+        {"a negative size keeps none", 1e10f, 50, -5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& object = runtime.createObject(c.what);
+        auto& ps = object.addComponent<eng::ParticleSystem>();
+        ps.rate = c.rate;
+        ps.burst = c.burst;
+        ps.maxParticles = c.maxParticles;
+        ps.lifetime = 10.0f;
+        ps.play();
+        for (int i = 0; i < 3; ++i) runtime.step(kFrame);
+        EXPECT_NEAR(static_cast<int>(ps.particles().size()), c.want, 1);
+    }
+
+    // Room is made by dropping the oldest.
+    auto& object = runtime.createObject("full");
+    auto& ps = object.addComponent<eng::ParticleSystem>();
+    ps.rate = 0;
+    ps.burst = 2;
+    ps.maxParticles = 3;
+    ps.play();
+    runtime.step(kFrame);
+    ps.emit(2);
+    ASSERT_EQ(ps.particles().size(), 3u);
+    EXPECT_GT(ps.particles()[0].age, 0.0f) << "one of the first burst stays";
+    EXPECT_EQ(ps.particles()[1].age, 0.0f);
+    EXPECT_EQ(ps.particles()[2].age, 0.0f);
 }
 
 }  // namespace
