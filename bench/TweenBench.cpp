@@ -87,7 +87,10 @@ glm::vec3 valueEnd(int i) {
     return {5.0f, 0.002f * static_cast<float>(i), 3.0f};
 }
 
-/// `n` vec3 values owned by one object, each eased by its own tween of ours.
+/// `n` vec3 values owned by one object, each eased by its own tween of ours: written in place
+/// (`ThroughFunctions` false) or through a getter and a setter, the entry for values that take
+/// more than a store.
+template <bool ThroughFunctions>
 struct OurValues {
     explicit OurValues(int n) : values(static_cast<std::size_t>(n)) {
         runtime.addModule(tweens);
@@ -95,9 +98,13 @@ struct OurValues {
         for (int i = 0; i < n; ++i) {
             glm::vec3* v = &values[static_cast<std::size_t>(i)];
             *v = valueStart(i);
-            tweens.to(
-                holder, [v] { return *v; }, [v](const glm::vec3& x) { *v = x; }, valueEnd(i),
-                kValueSeconds);
+            if constexpr (ThroughFunctions) {
+                tweens.to(
+                    holder, [v] { return *v; }, [v](const glm::vec3& x) { *v = x; }, valueEnd(i),
+                    kValueSeconds);
+            } else {
+                tweens.to(holder, *v, valueEnd(i), kValueSeconds);
+            }
         }
         runtime.step(1.0f / 60.0f);  // past the frame the tweens were made in
     }
@@ -110,6 +117,8 @@ struct OurValues {
     eng::Tweens tweens{runtime};
     std::vector<glm::vec3> values;
 };
+using InPlace = OurValues<false>;
+using ThroughFunctions = OurValues<true>;
 
 /// The same values and curve stepped by tweeny, a vec3 as one value; each step's value is
 /// written out, as ours are. Of the two ways tweeny holds a vec3 this is the faster one.
@@ -194,11 +203,15 @@ void BM_Vec3ValueTweensAgainstTweeny(benchmark::State& state) {
     state.counters["tweeny_us"] = anchorSeconds / iterations * 1e6;
     state.counters["ratio"] = oursSeconds / anchorSeconds;
 }
-BENCHMARK(BM_Vec3ValueTweensAgainstTweeny<OurValues, TweenyVec3>)
+BENCHMARK(BM_Vec3ValueTweensAgainstTweeny<InPlace, TweenyVec3>)
     ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Vec3ValueTweensAgainstTweeny<OurValues, TweenyThreeFloats>)
+BENCHMARK(BM_Vec3ValueTweensAgainstTweeny<InPlace, TweenyThreeFloats>)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Vec3ValueTweensAgainstTweeny<ThroughFunctions, TweenyVec3>)
     ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
