@@ -1,7 +1,8 @@
 // The layers the build holds: engine <- kits <- game <- player, with player/platform (and the
 // executable's main, which wires it in) on top. Inside the engine, core includes no other
 // module, and render and audio do not include each other. SDL and GL belong to
-// player/platform, Bullet to engine/physics. Read from every source file's #include lines.
+// player/platform, Bullet to engine/physics, tweeny to the benchmarks. Read from every source
+// file's #include lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +53,8 @@ const std::vector<Fenced>& fenced() {
         {"Bullet",
          {"bullet/", "btBullet", "BulletCollision/", "BulletDynamics/", "LinearMath/"},
          "engine/physics/"},
+        // Only the benchmarks' anchor: the engine has its own tweens.
+        {"tweeny", {"tweeny/"}, "bench/"},
     };
     return list;
 }
@@ -136,6 +139,8 @@ TEST(Layers, TheRulesSeeEachKindOfFault) {
         {"kits/haptics/SimulatedHaptics.cpp", "SDL2/SDL_haptic.h", false},
         {"engine/render/Camera.cpp", "GL/gl.h", false},
         {"engine/render/Mesh.cpp", "LinearMath/btVector3.h", false},
+        {"engine/tween/Tweens.cpp", "tweeny/tweeny.h", false},
+        {"game/app/sparkleGift.cpp", "tweeny/tween.h", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(violation(c.file, c.header).empty(), c.allowed) << c.file << " -> " << c.header;

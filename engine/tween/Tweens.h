@@ -2,12 +2,13 @@
 // frame, after routines; scripts start tweens through it and steer them through TweenHandle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -20,9 +21,69 @@ namespace eng {
 
 class Transform;
 class Tweens;
+
 namespace detail {
-class TweenTrack;
-}
+
+/// What a tween writes, and so how it reads its start value and blends along the way.
+/// Private to the tween layer, like all of eng::detail.
+enum class TweenKind : std::uint8_t {
+    Position,  // transform targets
+    LocalPosition,
+    PositionX,
+    PositionY,
+    PositionZ,
+    LocalPositionX,
+    LocalPositionY,
+    LocalPositionZ,
+    LocalScale,
+    Rotation,  // the shortest way, as an axis and an angle
+    LocalRotation,
+    EulerAngles,  // Beyond360: Euler degrees blended one by one
+    LocalEulerAngles,
+    AddRotation,  // LocalAxisAdd: added about the target's own axes
+    AddLocalRotation,
+    Float,  // a value held by the owner, written in place
+    Vec3,
+    Colour,
+    Quat,
+    CustomFloat,  // a value behind a getter and a setter
+    CustomVec3,
+    CustomColour,
+    CustomQuat,
+};
+
+/// One tween: a record of one cache line, stored by value in creation order. A frame
+/// only reads it (the time into the loop is the clock less `begin`), so a walk over
+/// thousands streams through memory without writing any back. What only loop ends,
+/// callbacks, queries and removal need is kept apart, in Tweens::Extra.
+struct alignas(64) TweenRecord {
+    /// The start value (a quaternion as x, y, z, w), read when the delay is over.
+    float a[4] = {0, 0, 0, 0};
+    /// Before the start: the end value (LocalAxisAdd: the angles to add). After it: the
+    /// change to the end, or for a turn its axis and angle. A plain float or vec3 value keeps
+    /// 1 / duration in its last part, so that its frame multiplies rather than divides.
+    float b[4] = {0, 0, 0, 0};
+    /// The Transform, the value itself, or the index of a getter and a setter.
+    union {
+        void* at;
+        std::size_t custom;
+    } where{nullptr};
+    /// Clock time the current loop began (in the delay: will begin). Paused: the time
+    /// into the loop instead (negative: the delay left), as no clock runs for it.
+    double begin = 0.0;
+    Handle target;  ///< the object whose life bounds the tween
+    float duration = 0.0f;
+    TweenKind kind = TweenKind::Float;
+    std::uint8_t ease = static_cast<std::uint8_t>(Ease::OutQuad);
+    std::uint8_t state = 0;  ///< kTweenStarted, kTweenPaused, kTweenDead, kTweenBack
+    std::uint8_t spare = 0;  ///< kept 0: the walk compares the four bytes from `kind` at once
+};
+inline constexpr std::uint8_t kTweenStarted = 1;
+inline constexpr std::uint8_t kTweenPaused = 2;
+inline constexpr std::uint8_t kTweenDead = 4;
+inline constexpr std::uint8_t kTweenBack = 8;  ///< a yo-yo on its way back
+
+}  // namespace detail
 
 /// How a tween with several loops runs each one after the first.
 enum class LoopType {
@@ -38,6 +99,8 @@ enum class RotateMode {
     LocalAxisAdd,  ///< adds the angles about the target's own axes to its start rotation
 };
 
+/// A tween's identity while it lives: its slot and that slot's generation, so an id (or a
+/// handle) is never mistaken for a later tween that reuses the slot.
 using TweenId = std::uint64_t;
 
 /// A script's hold on one tween: cheap to copy, keep it by value. Every call is safe after
@@ -65,15 +128,16 @@ class TweenHandle {
     bool isActive() const;
     /// Active and not paused.
     bool isPlaying() const;
-    TweenId id() const { return id_; }
+    TweenId id() const { return TweenId{generation_} << 32 | slot_; }
     explicit operator bool() const { return isActive(); }
 
   private:
     friend class Tweens;
-    TweenHandle(Tweens& owner, TweenId id);
+    TweenHandle(Tweens& owner, std::uint32_t slot, std::uint32_t generation);
 
     Ref<Tweens> owner_;
-    TweenId id_ = 0;
+    std::uint32_t slot_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
 /// Owns and advances every tween of one runtime. Add it with runtime.addModule(); it must
@@ -124,6 +188,15 @@ class Tweens final : public RuntimeModule, public Object {
     TweenHandle to(Object& owner, Getter<glm::quat> get, Setter<glm::quat> set,
                    const glm::quat& end, float duration);
 
+    // ---- a plain value that the owner holds (a field of a component, a material's colour) ----
+    /// Writes the value in place, the cheapest tween there is. The value must live as long as
+    /// `owner`; once the owner is destroyed the tween ends silently and never touches it again.
+    TweenHandle to(Object& owner, float& value, float end, float duration);
+    TweenHandle to(Object& owner, glm::vec3& value, const glm::vec3& end, float duration);
+    TweenHandle to(Object& owner, Color& value, const Color& end, float duration);
+    /// Rotations, the shortest way.
+    TweenHandle to(Object& owner, glm::quat& value, const glm::quat& end, float duration);
+
     // ---- by target: a component matches its own tweens; a game object matches the tweens
     // of itself and of every component on it (its Transform included) ----
     /// Ends every tween of the target; no onComplete runs. Returns how many ended.
@@ -140,41 +213,80 @@ class Tweens final : public RuntimeModule, public Object {
 
   private:
     friend class TweenHandle;
+    using Kind = detail::TweenKind;
+    using Tween = detail::TweenRecord;
 
-    struct Tween {
-        TweenId id = 0;
-        Handle target;  ///< the object whose life bounds the tween
-        Handle owner;   ///< the game object the target belongs to (the target itself if none)
-        std::unique_ptr<detail::TweenTrack> track;
+    /// The cold half of a tween, at the same index as its record.
+    struct Extra {
         std::function<void()> onComplete;
-        double duration = 0.0;
-        double delay = 0.0;
-        double elapsed = 0.0;  ///< seconds into the current loop
-        long long madeInFrame = 0;
-        Ease ease = Ease::OutQuad;
+        Handle owner;                ///< the game object the target belongs to (the target if none)
+        std::uint32_t slot = 0;      ///< the slot its handles find it through
+        std::int32_t loops = 1;      ///< < 0: endless
+        std::int32_t loopsDone = 0;  ///< endless: 0 or 1, which is all a yo-yo needs
         LoopType loopType = LoopType::Restart;
-        int loops = 1;  ///< < 0: endless
-        int loopsDone = 0;
-        bool started = false;
-        bool paused = false;
-        bool dead = false;
     };
 
-    TweenHandle add(Object& target, std::unique_ptr<detail::TweenTrack> track, float duration);
-    Tween* find(TweenId id);
-    const Tween* find(TweenId id) const;
-    /// Advances one tween; true when it just finished and its onComplete is due.
-    bool advance(Tween& tween, double dt);
-    /// Writes the value `fraction` (0..1) of the way through the current loop.
-    void writeAt(Tween& tween, double fraction) const;
+    /// Maps a handle to its tween's place in the list, which moves as ended tweens are removed.
+    struct Slot {
+        std::uint32_t generation = 1;  ///< goes up when the tween ends, so old handles miss
+        std::uint32_t index = 0;
+    };
+
+    template <class V>
+    struct Access {
+        Getter<V> get;
+        Setter<V> set;
+    };
+    using Custom = std::variant<Access<float>, Access<glm::vec3>, Access<Color>, Access<glm::quat>>;
+
+    TweenHandle add(Object& target, Kind kind, void* at, const float* end, int count,
+                    float duration);
+    TweenHandle addCustom(Object& owner, Kind kind, Custom access, const float* end, int count,
+                          float duration);
+    Tween* find(std::uint32_t slot, std::uint32_t generation);
+    const Tween* find(std::uint32_t slot, std::uint32_t generation) const;
+    /// The time the clock of the tween at `index` reads now: this frame's, once this frame
+    /// has advanced it (or it was made in this frame); before that, the last frame's.
+    double clockOf(std::size_t index) const;
+    void pauseAt(std::size_t index);
+    void playAt(std::size_t index);
+    /// Advances the tween at `index` past a loop's end or its delay, or through a loop of no
+    /// length; true when it just finished and its onComplete is due.
+    bool advanceSlowly(std::size_t index, double now);
+    /// Reads the start value and turns the end value into the change.
+    void begin(Tween& tween);
+    /// Writes the value at eased progress `k` of the current loop.
+    void write(const Tween& tween, float k);
+    /// The next loop starts where this one ended (incremental loops).
+    static void rebase(Tween& tween);
     /// Counts a finished loop and readies the next one.
-    static void endLoop(Tween& tween);
-    void retire(Tween& tween);
-    static bool matches(const Tween& tween, Handle target);
+    void endLoop(std::size_t index);
+    void retire(std::size_t index);
+    /// Drops ended tweens, keeping the creation order, and frees their slots.
+    void compact();
+    bool matches(std::size_t index, Handle target) const;
 
     Runtime& runtime_;
-    std::vector<Tween> tweens_;  // in creation order, so ids ascend and a later tween writes last
-    TweenId nextId_ = 1;
+    std::vector<Tween> tweens_;  // in creation order, so a later tween writes last
+    std::vector<Extra> extras_;  // beside tweens_, index for index
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    /// Getters and setters, in blocks that never move: one may be running when a tween it
+    /// starts adds another.
+    static constexpr std::size_t kCustomBlock = 64;
+    Custom& custom(std::size_t index) {
+        return customBlocks_[index / kCustomBlock][index % kCustomBlock];
+    }
+    std::vector<std::unique_ptr<Custom[]>> customBlocks_;
+    std::size_t customCount_ = 0;
+    std::vector<std::size_t> freeCustoms_;
+    /// Tweens made in frame `madeFrame_` sit at `firstMadeThisFrame_` and after: they wait for
+    /// the next frame, as their clocks start at this frame's time.
+    long long madeFrame_ = -1;
+    std::size_t firstMadeThisFrame_ = 0;
+    /// In frame `advancedFrame_` the tweens before `advancedUpTo_` have been advanced.
+    long long advancedFrame_ = -1;
+    std::size_t advancedUpTo_ = 0;
     int live_ = 0;
     bool anyDead_ = false;
 };

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tweens.h"
+#include "engine/tween/detail/EaseCurve.h"
 #include "tests/support/CoreFixture.h"
 
 namespace {
@@ -55,6 +56,11 @@ TEST(TweenEase, EveryCurveRunsFromZeroToOneThroughItsHalfWayValue) {
         // The ends are pinned; the curve itself must meet them, or a tween jumps at its ends.
         EXPECT_NEAR(eng::evaluate(c.ease, 1e-4f), 0.0f, 5e-3f);
         EXPECT_NEAR(eng::evaluate(c.ease, 1.0f - 1e-4f), 1.0f, 5e-3f);
+        // The tween walk leaves these unpinned, so they must hit their ends exactly.
+        if (eng::detail::meetsItsEnds(c.ease)) {
+            EXPECT_EQ(eng::detail::curves::curve(c.ease, 0.0f), 0.0f);
+            EXPECT_EQ(eng::detail::curves::curve(c.ease, 1.0f), 1.0f);
+        }
     }
 }
 
@@ -405,6 +411,186 @@ TEST_F(Tweening, ATweenMadeDuringAFrameFirstRunsInTheNext) {
     EXPECT_EQ(doneIn, 70);
 }
 
+TEST_F(Tweening, ATweenMadeInLateUpdateOrARoutineAlsoFirstRunsInTheNextFrame) {
+    // Late update comes after the tweens' phase and routines just before it: both make tweens
+    // whose clocks start at their frame's time all the same.
+    for (const bool late : {true, false}) {
+        SCOPED_TRACE(late ? "late update" : "routine");
+        test::Probe& script = probe("script");
+        long long madeIn = -1, doneIn = -1;
+        const long long at = frameCount() + 10;
+        auto make = [&] {
+            madeIn = frameCount();
+            tweens.moveX(script.transform(), 1.0f, 1.0f).onComplete([&] { doneIn = frameCount(); });
+        };
+        auto routine = [&]() -> eng::Routine {
+            co_await eng::waitUntil([&] { return frameCount() >= at; });
+            make();
+        };
+        if (late) {
+            script.whenLateUpdate = [&](test::Probe&) {
+                if (frameCount() == at) make();
+            };
+        } else {
+            script.startCoroutine(routine());
+        }
+        seconds(2.0);
+        EXPECT_EQ(madeIn, at);
+        EXPECT_EQ(doneIn, at + 60);
+        runtime.destroy(script.gameObject());
+        step();
+    }
+}
+
+TEST_F(Tweening, PausingInACallbackStopsEarlierTweensAfterThisFrameAndLaterOnesBeforeIt) {
+    // The walk goes in creation order: when a callback pauses tweens, the ones before it in
+    // the list have had this frame and the ones after it have not.
+    eng::Transform& before = thing("before");
+    eng::Transform& trigger = thing("trigger");
+    eng::Transform& after = thing("after");
+    long long beforeDone = -1, afterDone = -1;
+    tweens.moveX(before, 10.0f, 1.0f).setEase(Ease::Linear).onComplete([&] {
+        beforeDone = frameCount();
+    });
+    tweens.moveX(trigger, 1.0f, 0.5f).onComplete([&] {
+        tweens.pauseAll(before);
+        tweens.pauseAll(after);
+    });
+    tweens.moveX(after, 10.0f, 1.0f).setEase(Ease::Linear).onComplete([&] {
+        afterDone = frameCount();
+    });
+
+    step(30);
+    EXPECT_NEAR(before.position().x, 5.0f, kNear);               // 30 frames of 60
+    EXPECT_NEAR(after.position().x, 10.0f * 29 / 60.0f, kNear);  // 29: paused before its turn
+    step(10);
+    tweens.playAll(before);
+    tweens.playAll(after);
+    step(40);
+    EXPECT_EQ(beforeDone, 70);
+    EXPECT_EQ(afterDone, 71);
+}
+
+TEST_F(Tweening, ADelayPausedHalfWayWaitsOutItsOtherHalfAfterPlay) {
+    eng::Transform& t = thing("mover");
+    eng::TweenHandle h = tweens.moveX(t, 10.0f, 1.0f).setDelay(0.5f).setEase(Ease::Linear);
+    seconds(0.25);
+    h.pause();
+    h.setDelay(0.5f);  // still in its delay: a new one replaces what was left
+    seconds(1.0);
+    h.play();
+    t.setPosition({2.0f, 0.0f, 0.0f});
+    seconds(0.5);
+    EXPECT_FLOAT_EQ(t.position().x, 2.0f) << "the start value is read at the end of the delay";
+    seconds(0.5);
+    EXPECT_NEAR(t.position().x, 6.0f, kNear);
+    EXPECT_TRUE(h.isPlaying());
+}
+
+TEST_F(Tweening, AStaleHandleNeverSteersTheTweenThatReusesItsPlace) {
+    eng::Transform& t = thing("mover");
+    eng::Transform& other = thing("other");
+    eng::TweenHandle stale = tweens.moveX(other, 1.0f, 1.0f);
+    tweens.moveX(t, 10.0f, 2.0f).setEase(Ease::Linear);
+    stale.kill();
+    step();  // the killed tween is swept and its place freed
+    eng::TweenHandle fresh = tweens.moveX(t, -10.0f, 1.0f).setEase(Ease::Linear);
+    EXPECT_NE(fresh.id(), stale.id());
+
+    stale.pause();
+    stale.setEase(Ease::OutBounce).setLoops(3);
+    stale.kill();
+    EXPECT_FALSE(stale.isActive());
+    EXPECT_TRUE(fresh.isPlaying());
+    seconds(0.5);
+    // The fresh tween was made last, so it writes last, wherever the list keeps it.
+    EXPECT_LT(t.position().x, -4.0f);
+    seconds(0.5);
+    EXPECT_NEAR(t.position().x, -10.0f, kNear);
+    EXPECT_FALSE(fresh.isActive());
+}
+
+struct InPlaceCase {
+    const char* what;
+    std::function<eng::TweenHandle(eng::Tweens&, eng::Object&)> start;
+    std::function<bool(float progress)> isAt;  ///< the value sits at this linear progress
+};
+
+TEST_F(Tweening, PlainValuesHeldByTheOwnerAreTweenedInPlace) {
+    float f = 2.0f;
+    glm::vec3 v{1.0f, 2.0f, 3.0f};
+    eng::Color c{1.0f, 0.0f, 0.0f, 1.0f};
+    glm::quat q{1.0f, 0.0f, 0.0f, 0.0f};
+    const glm::quat turned = eng::eulerToQuat({0.0f, 90.0f, 0.0f});
+    const InPlaceCase cases[] = {
+        {"float", [&](eng::Tweens& tw, eng::Object& o) { return tw.to(o, f, 4.0f, 1.0f); },
+         [&](float p) { return std::abs(f - (2.0f + 2.0f * p)) < kNear; }},
+        {"vec3",
+         [&](eng::Tweens& tw, eng::Object& o) { return tw.to(o, v, glm::vec3(-1, 2, 7), 1.0f); },
+         [&](float p) {
+             return glm::distance(v, glm::vec3(1.0f - 2.0f * p, 2.0f, 3.0f + 4.0f * p)) < kNear;
+         }},
+        {"colour",
+         [&](eng::Tweens& tw, eng::Object& o) {
+             return tw.to(o, c, eng::Color{0.0f, 1.0f, 0.5f, 0.0f}, 1.0f);
+         },
+         [&](float p) {
+             return std::abs(c.r - (1 - p)) < kNear && std::abs(c.g - p) < kNear &&
+                    std::abs(c.b - 0.5f * p) < kNear && std::abs(c.a - (1 - p)) < kNear;
+         }},
+        {"rotation", [&](eng::Tweens& tw, eng::Object& o) { return tw.to(o, q, turned, 1.0f); },
+         [&](float p) {
+             return sameRotation(q, eng::eulerToQuat({0.0f, 90.0f * p, 0.0f}));
+         }},
+    };
+    for (const InPlaceCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        eng::GameObject& owner = runtime.createObject("owner");
+        eng::TweenHandle h =
+            k.start(tweens, owner).setEase(Ease::Linear).setLoops(2, LoopType::Yoyo);
+        EXPECT_TRUE(tweens.isTweening(owner));
+        seconds(0.5);
+        EXPECT_TRUE(k.isAt(0.5f));
+        seconds(0.75);
+        EXPECT_TRUE(k.isAt(0.75f)) << "a quarter of the way back";
+        seconds(0.75);
+        EXPECT_TRUE(k.isAt(0.0f));
+        EXPECT_FALSE(h.isActive());
+        runtime.destroy(owner);
+        step();
+    }
+}
+
+TEST_F(Tweening, ASetterThatStartsTweensKeepsRunningSafely) {
+    // The setter runs from inside the tween list; the tweens it starts grow that list and the
+    // one the getters and setters are kept in. One pointer captured keeps the setter inside
+    // its std::function: were it moved while it runs, the sanitizer would report the read
+    // after the loop.
+    struct Scene {
+        eng::Tweens* tweens;
+        eng::GameObject* owner;
+        std::vector<float> crowd = std::vector<float>(200, 0.0f);
+        float value = 0.0f;
+        int started = 0;
+    } scene{&tweens, &runtime.createObject("owner")};
+    auto set = [s = &scene](const float& v) {
+        if (s->started == 0) {
+            for (float& c : s->crowd) {
+                s->tweens->to(
+                    *s->owner, [&c] { return c; }, [&c](const float& x) { c = x; }, 1.0f, 0.5f);
+                ++s->started;
+            }
+        }
+        s->value = v;
+    };
+    tweens.to(
+        *scene.owner, [s = &scene] { return s->value; }, set, 1.0f, 1.0f);
+    seconds(1.0);
+    EXPECT_EQ(scene.started, 200);
+    EXPECT_NEAR(scene.value, 1.0f, kNear);
+    EXPECT_NEAR(scene.crowd.back(), 1.0f, kNear);
+}
+
 TEST_F(Tweening, ZeroDurationLandsInItsFirstFrame) {
     eng::Transform& t = thing("mover");
     int calls = 0;
@@ -453,6 +639,8 @@ TEST_F(Tweening, ADestroyedTargetEndsItsTweensSilently) {
             .to(
                 probe, [raw] { return raw->speed; }, [raw](float v) { raw->speed = v; }, 5.0f, 1.0f)
             .onComplete([&] { ++calls; });
+        // Written in place, into the component's own memory.
+        tweens.to(probe, probe.speed, 5.0f, 1.0f).onComplete([&] { ++calls; });
         if (wholeObject) {
             tweens.moveX(object.transform(), 5.0f, 1.0f).onComplete([&] { ++calls; });
         }
