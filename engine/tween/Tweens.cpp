@@ -21,6 +21,9 @@ namespace eng {
 
 namespace {
 
+// Loop ends one tween may reach in one frame; see advanceSlowly.
+constexpr int kMaxLoopsPerFrame = 64;
+
 glm::vec3 vec3Of(const float* p) {
     return {p[0], p[1], p[2]};
 }
@@ -745,10 +748,12 @@ bool Tweens::advanceSlowly(std::size_t i, double now) {
         begin(*t);
         t = &tweens_[i];
     }
-    for (;;) {
+    for (int loopsEnded = 0;; ++loopsEnded) {
         const double elapsed = now - t->begin;
         const double duration = t->duration;
-        const bool zeroLength = duration <= 0.0;
+        // Shorter than the deadline slack, a loop would end as soon as it began: counted as
+        // no length, or a duration too small to move the clock would loop here for ever.
+        const bool zeroLength = duration <= kTimeEpsilon;
         // A yo-yo's way back is its way out played backwards, curve included.
         const bool back = t->state & kTweenBack;
         if (!zeroLength && elapsed + kTimeEpsilon < duration) {
@@ -761,6 +766,13 @@ bool Tweens::advanceSlowly(std::size_t i, double now) {
             write(*t, back ? 0.0f : 1.0f);
             if (last) return true;
             // An endless loop of no length would never leave this walk: one loop a frame.
+            endLoop(i);
+            tweens_[i].begin = now;
+            return false;
+        }
+        if (loopsEnded + 1 >= kMaxLoopsPerFrame) {
+            // The rest of the frame's time is dropped: a thousand tiny loops in one frame
+            // would show no more than a few dozen, and cost the frame.
             endLoop(i);
             tweens_[i].begin = now;
             return false;

@@ -689,6 +689,27 @@ TEST_F(Tweening, EndlessLoopsKeepGoing) {
     EXPECT_TRUE(sameRotation(spinner.localRotation(), eng::eulerToQuat({0.0f, 96.0f, 0.0f})));
 }
 
+// Durations far below a frame, as a script or a file may set them: each frame must end, the
+// value stay inside the tween's range, and a counted tween still complete.
+TEST_F(Tweening, LoopsFarShorterThanAFrameNeitherHangNorLeaveTheirRange) {
+    for (const float duration : {1e-30f, 1e-7f, 2e-6f, 1e-4f}) {
+        SCOPED_TRACE(duration);
+        eng::Transform& endless = thing("endless");
+        eng::Transform& counted = thing("counted");
+        tweens.moveX(endless, 4.0f, duration).setLoops(-1, LoopType::Yoyo);
+        int done = 0;
+        tweens.moveX(counted, 2.0f, duration).setLoops(20, LoopType::Restart).onComplete([&] {
+            ++done;
+        });
+        step(30);  // one loop a frame at the least: a loop shorter than the slack counts as none
+        EXPECT_GE(endless.position().x, 0.0f);
+        EXPECT_LE(endless.position().x, 4.0f);
+        EXPECT_EQ(done, 1);
+        EXPECT_FLOAT_EQ(counted.position().x, 2.0f);
+        tweens.killAll(endless.gameObject());
+    }
+}
+
 TEST_F(Tweening, ColoursBlendChannelByChannelForAnyOwner) {
     eng::GameObject& owner = runtime.createObject("swatch");
     eng::Color colour{1.0f, 0.0f, 0.0f, 1.0f};
