@@ -20,7 +20,10 @@ void Audio::startSource(AudioSource& source) {
     source.voice_ = output_.startVoice(source.clip, s);
     source.sentVolume_ = s.volume;
     source.sentPitch_ = s.pitch;
-    if (std::find(sources_.begin(), sources_.end(), Ref<AudioSource>(source)) == sources_.end()) {
+    // A flag, not a search of the list: a scene that starts thousands of sources at once
+    // would make every start a walk of all the others.
+    if (!source.listed_) {
+        source.listed_ = true;
         sources_.emplace_back(source);
     }
 }
@@ -67,7 +70,11 @@ void Audio::afterRoutines() {
             }
         }
     }
-    std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r || !r->playing_; });
+    std::erase_if(sources_, [](const Ref<AudioSource>& r) {
+        if (r && r->playing_) return false;
+        if (r) r->listed_ = false;
+        return true;
+    });
     for (auto& shot : shots_) {
         shot.remaining -= dt * std::max(shot.pitch, 0.0f);
         if (shot.remaining <= kTimeEpsilon) output_.stopVoice(shot.voice);

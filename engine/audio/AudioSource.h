@@ -50,6 +50,7 @@ class AudioSource : public Component {
     long long startFrame_ = -1;  ///< the frame play() ran in: time starts in the next
     VoiceId voice_ = 0;
     float sentVolume_ = -1.0f, sentPitch_ = -1.0f;
+    bool listed_ = false;  ///< in Audio's list of playing and paused sources
 };
 
 }  // namespace eng

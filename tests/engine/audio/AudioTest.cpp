@@ -114,6 +114,29 @@ TEST_F(AudioSources, PlaysForTheClipsLengthAtItsPitch) {
     }
 }
 
+// A source is kept once in the list of playing ones however often it starts: one that ended
+// plays its whole length again, and one restarted without a frame between advances once a
+// frame, not twice.
+TEST_F(AudioSources, ASourcePlayedAgainPlaysItsLengthOnce) {
+    auto& s = source(0.5f);
+    s.play();
+    frames(30);
+    ASSERT_FALSE(s.isPlaying());
+    s.play();
+    frames(29);
+    EXPECT_TRUE(s.isPlaying()) << "played again after it ended";
+    frames(1);
+    EXPECT_FALSE(s.isPlaying());
+
+    s.play();
+    frames(10);
+    s.stop();
+    s.play();
+    frames(29);
+    EXPECT_TRUE(s.isPlaying()) << "restarted in the same frame it stopped";
+    EXPECT_NEAR(s.time(), 29.0f / 60.0f, 1e-4f);
+}
+
 TEST_F(AudioSources, PlayStartedInAFrameCountsFromTheNext) {
     struct Starter : eng::Component {
         eng::AudioSource* target = nullptr;
