@@ -13,13 +13,15 @@ import shutil
 
 import fuzzcommon as fc
 
-# Raw number texts: JSON allows them, but no field of ours can hold most of them.
+# Raw number texts: JSON allows them, but no field of ours can hold most of them. Not 86400
+# itself: the longest wait a script may ask for plays a day of frames, a valid run of minutes
+# in a sanitizer build that would only pass for a hang; 86401 is refused at once.
 NUMBERS = [
     "1e400", "-1e400", "1E400", "1e-400", "1e38", "-1e38", "3.4028235e38", "3.5e38", "1.8e308",
     "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296",
     "9223372036854775807", "9223372036854775808", "-9223372036854775809",
     "18446744073709551615", "18446744073709551616", "123456789012345678901234567890",
-    "-0", "-0.0", "0.1e-45", "1e-45", "86400", "86401", "10000001", "0.00001",
+    "-0", "-0.0", "0.1e-45", "1e-45", "86401", "10000001", "0.00001",
     # not JSON at all: the reader must say so
     "NaN", "Infinity", "-Infinity", "0x10", "1.", ".5", "+1", "01",
 ]
