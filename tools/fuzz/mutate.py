@@ -253,6 +253,12 @@ def lost_prefs(outcome, snapshot, path):
         return None
     original = os.path.join(snapshot, os.path.basename(path))
     aside = moved.group(1)
+    if os.path.islink(original):
+        # A link is set aside as the link itself; what it points at may read differently for
+        # every reader (/proc/self/status), so the link is what must be kept.
+        if not os.path.islink(aside) or os.readlink(aside) != os.readlink(original):
+            return f"the preferences link set aside as {aside} is not the link the game found"
+        return None
     try:
         with open(original, "rb") as f:
             before = f.read()

@@ -37,6 +37,10 @@ eng::Result<std::unique_ptr<GlContext>> GlContext::create(const Options& options
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    // With no session bus (a test, a shot, a bare X server), SDL's bus client would fork a
+    // bus launcher and read its reply, which now and then never came: a shot that hung for
+    // good. Nothing here needs the bus; a session that has one keeps it.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     // Video and the GL driver stay loaded for the rest of the process: a test or a script
     // with many shots does not pay for loading them again, and Mesa's few bytes of driver
     // state stay attributable to it (tests/lsan.supp) instead of to an unloaded module.
