@@ -27,14 +27,9 @@
 #include "engine/render/Renderer.h"
 #include "player/GameHost.h"
 #include "player/Registration.h"
+#include "tests/support/ScriptPlay.h"
 
 namespace test {
-
-inline std::filesystem::path deformAssets() {
-    const char* env = std::getenv("SLIME_ASSETS");
-    return env && *env ? std::filesystem::path(env)
-                       : std::filesystem::path(SLIME_SOURCE_DIR) / "assets";
-}
 
 struct DeformTypes {
     DeformTypes() { player::registerAll(types); }
@@ -132,7 +127,7 @@ class DeformFixture : public ::testing::Test {
     }
 
     DeformTypes registered;
-    player::GameHost host{registered.types, deformAssets()};
+    player::GameHost host{registered.types, scriptAssets()};
     eng::LogRecorder logs{host.runtime().log()};
     eng::Camera* camera = nullptr;
 
