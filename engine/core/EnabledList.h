@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -65,10 +66,19 @@ class EnabledList final : public RuntimeExtension {
 bool comesBefore(const Component& a, const Component& b);
 
 /// Sorts components into search order (see comesBefore), stably.
+namespace detail {
+/// The indices of `items` in tree order (stable for equals).
+std::vector<std::size_t> treeOrder(const std::vector<const Component*>& items);
+}  // namespace detail
+
 template <class T>
 void sortInTreeOrder(std::vector<T*>& items) {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const T* a, const T* b) { return comesBefore(*a, *b); });
+    const std::vector<const Component*> components(items.begin(), items.end());
+    const std::vector<std::size_t> order = detail::treeOrder(components);
+    std::vector<T*> sorted;
+    sorted.reserve(items.size());
+    for (const std::size_t i : order) sorted.push_back(items[i]);
+    items = std::move(sorted);
 }
 
 }  // namespace eng
