@@ -141,6 +141,10 @@ def duplicate_item(rng, data, ctx):
     i = rng.randrange(len(items))
     size = len(json.dumps(items[i])) + 2
     copies = min(rng.choice([1, 2, 100, 5000, 60000]), MAX_BYTES // size)
+    if path and path[-1] == "steps":
+        # A script's steps each take game time: sixty thousand holds are half a day of
+        # frames, valid and slow, not a case; a hundred still try the list.
+        copies = min(copies, 100)
     items[i + 1:i + 1] = [items[i]] * copies
     return dumps(doc), f"item {i} of {where(path)} repeated {copies} more times"
 
