@@ -45,6 +45,12 @@ void LoadingScreen::update() {
 }
 
 eng::Routine LoadingScreen::LoadAdd() {
+    if (!loadScene) {
+        // Called by name before this screen started its load: nothing to let through yet,
+        // and the screen's own call comes once the load has begun.
+        log().error("LoadingScreen: LoadAdd before the load started; nothing to activate");
+        co_return;
+    }
     if (AdsHandler* ads = AdsHandler::Instance.get()) ads->ShowShuffleKarvoAdmob();
     // The engine activates an allowed load in the activation phase of the next frame, which
     // is already the one frame the interstitial gets before the scene replaces this screen;

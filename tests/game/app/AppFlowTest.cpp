@@ -247,6 +247,23 @@ TEST_F(AppFlowTest, UnknownSceneNameLogsAndLeavesThePlayerOnTheSelectionScreen) 
     EXPECT_GT(banners[1]["frame"].get<long long>(), hide);
 }
 
+// A script may call the loading screen's LoadAdd by name before the screen has begun its load:
+// an error line, and the load still goes through when its own call comes.
+TEST_F(AppFlowTest, LoadAddBeforeTheLoadStartedIsRefusedAndTheActivityStillLoads) {
+    const fs::path script = dir_ / "early_load_add.json";
+    std::ofstream(script) << R"({"start": "selection", "steps": [
+        {"wait": 0.6}, {"click": "/Canvas/Activities/RollSlime"},
+        {"call": "LoadAdd", "on": "/LoadingCanvas:LoadingScreen"},
+        {"wait": 2}]})";
+    Played run = playFile(script);
+    EXPECT_PASSED(run);
+    auto errors = run.where({{"kind", "log"}, {"level", "error"}});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0]["text"].get<std::string>().find("LoadAdd"), std::string::npos);
+    EXPECT_FALSE(
+        run.where({{"kind", "scene"}, {"event", "activate"}, {"name", "RollSlime"}}).empty());
+}
+
 TEST_F(AppFlowTest, TestSceneLogsEachButtonPressAndTesteEachHeldFrame) {
     Played run = play("diagnostics");
     EXPECT_PASSED(run);
