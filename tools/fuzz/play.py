@@ -426,11 +426,11 @@ def play_case(args, env, types, world, starts, index, keeper, stats, work, budge
         text = json.dumps(script, ensure_ascii=False).encode("utf-8")
         with open(path, "wb") as f:
             f.write(text)
-        # A shot of an extreme state (the camera inside a dense mesh, say) can take a
-        # minute of software GL on its own: each one adds a timeout's worth of time.
+        # A shot of an extreme state (a mesh given 20,000 materials is drawn 20,000 times) can
+        # take more than a minute of software GL on its own: each adds three timeouts' worth.
         shots = sum(1 for step in script["steps"] if isinstance(step, dict) and "shot" in step)
         outcome = fc.run([args.slime, "script", path, "--dump", dump], env,
-                         args.timeout * (1 + shots), cwd=work)
+                         args.timeout * (1 + 3 * shots), cwd=work)
         fault = fc.judge(outcome)
         state = None
         if os.path.exists(dump):
