@@ -291,6 +291,9 @@ struct TypeInfo {
     std::type_index cppType = typeid(void);
     bool isAsset = false;
     bool isRecord = false;
+    /// An object holds one component of this type (or of a type derived from it) at the most:
+    /// a file giving it a second one is refused at load.
+    bool onePerObject = false;
     /// Makes a fresh component of this type; empty for abstract, record and asset types.
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;  ///< this type's own, in declaration order
@@ -390,6 +393,12 @@ template <class T>
 class Reflect {
   public:
     Reflect(TypeRegistry& registry, TypeInfo& info) : registry_(&registry), info_(&info) {}
+
+    /// One component of this type on an object at the most (a body, say).
+    Reflect& onePerObject() {
+        info_->onePerObject = true;
+        return *this;
+    }
 
     /// A member written and read as it is.
     template <class M, class C>

@@ -425,6 +425,15 @@ Status SceneDocument::parseComponents(const json& list, ObjDesc& object, const S
             }
         }
         if (!target) {
+            for (const TypeInfo* t = type; t; t = t->base) {
+                if (!t->onePerObject) continue;
+                for (const auto& existing : object.components) {
+                    if (existing.type->isA(*t)) {
+                        return Error{where + ": the object has a " + existing.type->name +
+                                     " already; it may hold one " + t->name + " at the most"};
+                    }
+                }
+            }
             object.components.push_back({type, true, {}});
             target = &object.components.back();
         }

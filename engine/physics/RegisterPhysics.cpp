@@ -18,7 +18,10 @@ void registerPhysics(TypeRegistry& types) {
         .field("height", &CapsuleCollider::height_)
         .field("direction", &CapsuleCollider::direction_);
     types.add<MeshCollider, Collider>("MeshCollider").field("convex", &MeshCollider::convex_);
+    // One body moves an object: a second would fight the first for its transform, and a
+    // pile of them in one place fills the world's pair cache.
     types.add<Rigidbody, Component>("Rigidbody")
+        .onePerObject()
         .field("mass", &Rigidbody::mass_)
         .field("isKinematic", &Rigidbody::isKinematic_)
         .field("useGravity", &Rigidbody::useGravity_)

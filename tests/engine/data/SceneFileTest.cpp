@@ -17,6 +17,9 @@ struct Other : eng::Script {
 };
 
 /// A record kind, as a step machine's table of stages would hold it.
+struct Body : eng::Script {};  // one per object
+struct HeavyBody : Body {};    // and so one of the two per object
+
 struct Stage {
     enum class Kind { Still, Moving };
     friend eng::EnumNames<Kind> enumNames(Kind) {
@@ -64,6 +67,8 @@ class SceneFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         types_.add<Other, eng::Script>("Other").field("n", &Other::n);
+        types_.add<Body, eng::Script>("Body").onePerObject();
+        types_.add<HeavyBody, Body>("HeavyBody");
         types_.addRecord<Stage>("Stage");
         dir_ = std::filesystem::temp_directory_path() /
                ("slime-scenes-" + std::to_string(::getpid()) + "-" +
@@ -179,6 +184,13 @@ TEST_F(SceneFiles, BrokenFilesAreRefusedWholeWithTheirPlace) {
          R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "/A/x"}],
                           "children": [{"name": "x"}, {"name": "x"}]}]})",
          "ambiguous"},
+        {"second of a one-per-object type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Body"}, {"type": "Other"},
+                                                      {"type": "Body"}]}]})",
+         "object /A, component Body: the object has a Body already; it may hold one Body"},
+        {"one derived from a one-per-object type beside it",
+         R"({"objects": [{"name": "A", "components": [{"type": "HeavyBody"}, {"type": "Body"}]}]})",
+         "the object has a HeavyBody already; it may hold one Body at the most"},
         {"static in scene data",
          R"({"objects": [{"name": "A", "components": [{"type": "Holder", "awakes": 1}]}]})",
          "static"},
