@@ -9,6 +9,10 @@
 //   when the leak check stops the world at exit, made that check crash now and then. For the
 //   same reason its shader cache is off: the cache writes from a thread of its own, which the
 //   leak check at exit could still catch mid-write.
+// - Dynamic thread-local blocks are not tracked (intercept_tls_get_addr=0): this runtime's
+//   record of them, on this C library, now and then held a block with a bogus start (its log
+//   said "DTLS 12 at 0x25ae-0x18000036b0"), and the leak check at exit faulted scanning it.
+//   Nothing of ours keeps heap memory reachable only from such a block.
 #include <cstdlib>
 
 extern "C" const char* __asan_default_options();
@@ -17,7 +21,7 @@ extern "C" const char* __lsan_default_suppressions();
 
 extern "C" const char* __asan_default_options() {
     return "halt_on_error=1:detect_leaks=1:check_initialization_order=1:"
-           "detect_stack_use_after_return=1:exitcode=86";
+           "detect_stack_use_after_return=1:exitcode=86:intercept_tls_get_addr=0";
 }
 
 extern "C" const char* __ubsan_default_options() {

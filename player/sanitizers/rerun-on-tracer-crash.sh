@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a test command of a sanitizer build, and runs it again when the only fault was the leak
 # checker's own tracer crashing at exit ("Tracer caught signal 11" in ScanRangeForPointers: a
-# fault of the sanitizer runtime, after the test itself had passed). It comes in bursts when
-# many drawing tests share one X server, so a test may meet it several times running: after
+# fault of the sanitizer runtime, after the test itself had passed). Its cause, a bogus record
+# of a dynamic thread-local block, is switched off in SanitizerDefaults.cpp; this stays as a
+# guard, since the crash came in bursts that could hit one test several times running: after
 # three such crashes the test runs once more without the leak check, and says so. Any other
 # failure, a real leak report included, stands as it is.
 set -uo pipefail
