@@ -1,6 +1,7 @@
 #include "engine/core/EnabledList.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -59,10 +60,10 @@ std::vector<std::size_t> treeOrder(const std::vector<const Component*>& items) {
     // make the sort cubic.
     std::vector<Place> places(items.size());
     std::unordered_map<const Component*, int> indexOfComponent;
-    std::unordered_map<const GameObject*, bool> walked;
+    std::unordered_set<const GameObject*> walked;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const GameObject& object = items[i]->gameObject();
-        if (walked.try_emplace(&object, true).second) {
+        if (walked.insert(&object).second) {
             const auto& parts = object.components();
             for (std::size_t k = 0; k < parts.size(); ++k) {
                 indexOfComponent[parts[k].get()] = static_cast<int>(k);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -16,15 +15,9 @@
 #include "engine/core/Reflect.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
+#include "tests/support/RepoAssets.h"
 
 namespace test {
-
-/// The repo's assets (or $SLIME_ASSETS).
-inline std::filesystem::path scriptAssets() {
-    const char* env = std::getenv("SLIME_ASSETS");
-    return env && *env ? std::filesystem::path(env)
-                       : std::filesystem::path(SLIME_SOURCE_DIR) / "assets";
-}
 
 /// A folder of its own for the running test, removed with it.
 struct TempFolder {
@@ -71,14 +64,14 @@ inline PlayedScript playScript(eng::TypeRegistry& types, const std::string& rela
                                const TempFolder& folder) {
     types.restoreStatics();
     player::RunOptions options;
-    options.assetsDir = scriptAssets();
+    options.assetsDir = repoAssets();
     options.traceFile = folder.path / "trace.jsonl";
     options.dumpFile = folder.path / "dump.json";
     std::filesystem::remove(options.traceFile);
     std::filesystem::remove(options.dumpFile);
     PlayedScript played;
     player::ScriptRunner runner(types, options);
-    played.report = runner.runFile(scriptAssets() / "scripts" / relative);
+    played.report = runner.runFile(repoAssets() / "scripts" / relative);
     std::ifstream trace(options.traceFile);
     for (std::string line; std::getline(trace, line);) {
         played.trace.push_back(nlohmann::json::parse(line));

@@ -83,10 +83,6 @@ def judge(outcome):
         except ValueError:
             name = f"signal {-code}"
         return f"killed by {name}"
-    if is_leak_tracer_crash(outcome):
-        # The leak checker's own tracer now and then faults at exit, after the run is over
-        # and whatever its code: a fault of the sanitizer runtime, not of the game.
-        return None
     if code == SANITIZER_EXIT:
         return f"sanitizer report (exit {SANITIZER_EXIT})"
     if "Sanitizer" in outcome.stderr:
@@ -94,15 +90,6 @@ def judge(outcome):
     if code not in SLIME_EXITS:
         return f"exit code {code} (slime exits 0, 1 or 2)"
     return None
-
-
-def is_leak_tracer_crash(outcome):
-    """True when the run's only report is the leak checker's tracer crashing at exit."""
-    err = outcome.stderr
-    return ("Tracer caught signal" in err
-            and "LeakSanitizer has encountered a fatal error" in err
-            and "ERROR: AddressSanitizer" not in err and "runtime error:" not in err
-            and "ERROR: LeakSanitizer: detected memory leaks" not in err)
 
 
 def clean_env(assets, extra=None):

@@ -22,14 +22,9 @@
 #include "game/app/selectionScene.h"
 #include "player/GameHost.h"
 #include "player/Registration.h"
+#include "tests/support/RepoAssets.h"
 
 namespace test {
-
-inline std::filesystem::path repoAssets() {
-    const char* env = std::getenv("SLIME_ASSETS");
-    return env && *env ? std::filesystem::path(env)
-                       : std::filesystem::path(SLIME_SOURCE_DIR) / "assets";
-}
 
 struct Registered {
     Registered() { player::registerAll(types); }

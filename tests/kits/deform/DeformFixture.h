@@ -27,7 +27,7 @@
 #include "engine/render/Renderer.h"
 #include "player/GameHost.h"
 #include "player/Registration.h"
-#include "tests/support/ScriptPlay.h"
+#include "tests/support/RepoAssets.h"
 
 namespace test {
 
@@ -127,7 +127,7 @@ class DeformFixture : public ::testing::Test {
     }
 
     DeformTypes registered;
-    player::GameHost host{registered.types, scriptAssets()};
+    player::GameHost host{registered.types, repoAssets()};
     eng::LogRecorder logs{host.runtime().log()};
     eng::Camera* camera = nullptr;
 
