@@ -6,6 +6,7 @@ void registerGame(eng::TypeRegistry& types) {
     registerApp(types);
     registerActivitiesShared(types);
     registerRollSlime(types);
+    registerFruitSlime(types);
     registerMacaron(types);
     registerDonut(types);
     registerMask(types);

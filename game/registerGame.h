@@ -14,6 +14,7 @@ void registerGame(eng::TypeRegistry& types);
 void registerApp(eng::TypeRegistry& types);
 void registerActivitiesShared(eng::TypeRegistry& types);
 void registerRollSlime(eng::TypeRegistry& types);
+void registerFruitSlime(eng::TypeRegistry& types);
 void registerMacaron(eng::TypeRegistry& types);
 void registerDonut(eng::TypeRegistry& types);
 void registerMask(eng::TypeRegistry& types);

@@ -3,6 +3,7 @@
 // to its end colour and the activity panel comes up.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -163,6 +164,9 @@ class fruitSlime : public eng::Script {
 
   private:
     void enableBtn();
+    void stageCounted();
+    /// A step to run when a tween ends; it does nothing once this script is gone.
+    std::function<void()> then(void (fruitSlime::*step)());
     void checkLists();
     void tapHandling();
     void pickContainer(eng::GameObject& hit, eng::Collider& collider);
@@ -187,6 +191,10 @@ class fruitSlime : public eng::Script {
     void grapePour();
     void toolReady(eng::Ref<eng::GameObject> cap);
     void handleLift();
+    void lemonReady();
+    void kiwiReady();
+    void handleReady();
+    void knifeReady();
 
     void startHaptics();
     void stopHaptics();
