@@ -59,9 +59,9 @@ struct PlayedScript {
     }
 };
 
-/// Plays assets/scripts/`relative` from a process-fresh start (statics as the program began).
-inline PlayedScript playScript(eng::TypeRegistry& types, const std::string& relative,
-                               const TempFolder& folder) {
+/// Plays the script file at `script` from a process-fresh start (statics as the program began).
+inline PlayedScript playScriptFile(eng::TypeRegistry& types, const std::filesystem::path& script,
+                                   const TempFolder& folder) {
     types.restoreStatics();
     player::RunOptions options;
     options.assetsDir = repoAssets();
@@ -71,7 +71,7 @@ inline PlayedScript playScript(eng::TypeRegistry& types, const std::string& rela
     std::filesystem::remove(options.dumpFile);
     PlayedScript played;
     player::ScriptRunner runner(types, options);
-    played.report = runner.runFile(repoAssets() / "scripts" / relative);
+    played.report = runner.runFile(script);
     std::ifstream trace(options.traceFile);
     for (std::string line; std::getline(trace, line);) {
         played.trace.push_back(nlohmann::json::parse(line));
@@ -79,6 +79,20 @@ inline PlayedScript playScript(eng::TypeRegistry& types, const std::string& rela
     std::ifstream dump(options.dumpFile);
     if (dump) played.dump = nlohmann::json::parse(dump);
     return played;
+}
+
+/// Plays assets/scripts/`relative` from a process-fresh start.
+inline PlayedScript playScript(eng::TypeRegistry& types, const std::string& relative,
+                               const TempFolder& folder) {
+    return playScriptFile(types, repoAssets() / "scripts" / relative, folder);
+}
+
+/// Plays a script written in the test, as a file of the folder would be played.
+inline PlayedScript playScriptText(eng::TypeRegistry& types, const std::string& text,
+                                   const TempFolder& folder) {
+    const std::filesystem::path file = folder.path / "script.json";
+    std::ofstream(file, std::ios::binary) << text;
+    return playScriptFile(types, file, folder);
 }
 
 }  // namespace test
