@@ -10,6 +10,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "game/activities/fruitslime/fruitSlime.h"
 #include "game/app/VibrationManager.h"
 #include "tests/game/activities/ActivityFixture.h"
@@ -55,6 +56,7 @@ class FruitSlimeTest : public ActivityFixture {
         for (int n = 1; n <= 14; ++n) {
             eng::GameObject& c = make((n < 10 ? "Container0" : "Container") + std::to_string(n));
             c.addComponent<eng::BoxCollider>();
+            c.transform().setLocalPosition({10.0f + 2.0f * n, 0, 0});  // out of the way
             fruit->slimeObj.push_back(&c);
             eng::GameObject& cap = make((n < 10 ? "Cap0" : "Cap") + std::to_string(n), &c);
             cap.addComponent<eng::BoxCollider>().setEnabled(false);
@@ -300,6 +302,31 @@ TEST_F(FruitSlimeTest, ShortListsAreNamedAtStartAndTheirStagesStillEnd) {
     step(200);
     EXPECT_FALSE(fruit->moveLemon);
     EXPECT_EQ(fruit->countObj, 2);
+}
+
+TEST_F(FruitSlimeTest, AContainerWhoseNameCarriesNoNumberIsLeftAsItWas) {
+    containers();
+    eng::GameObject& eye = make("Main Camera");
+    eye.setTag("MainCamera");
+    eye.addComponent<eng::Camera>();
+    eye.transform().setLocalPosition({0, 0, -5});
+    eng::GameObject& stray = make("ContainerXY");
+    stray.setTag("obj");
+    stray.addComponent<eng::BoxCollider>();
+    step();
+    const glm::vec2 at = glm::vec2(eng::Camera::main(rt())->worldToScreenPoint({0, 0, 0}));
+    rt().input().queueTouch(0, eng::TouchPhase::Began, at);
+    step();
+    EXPECT_TRUE(loggedError("\"ContainerXY\" is tagged obj but its name does not end in a "
+                            "container number from 01 to 14"));
+    EXPECT_EQ(stray.tag(), "obj");
+    EXPECT_TRUE(stray.getComponent<eng::Collider>()->enabled());
+    for (const auto& c : fruit->slimeObj) {
+        EXPECT_TRUE(c->getComponent<eng::Collider>()->enabled()) << c->name();
+    }
+    EXPECT_EQ(fruit->val, 0);
+    step(90);
+    EXPECT_FALSE(fruit->isInvoking("moveCam"));
 }
 
 }  // namespace
