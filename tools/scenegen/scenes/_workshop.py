@@ -89,6 +89,17 @@ def panel(name, children=(), scripts=()):
     ], children=children)
 
 
+def hold_button(name, rect, colour, script, press, release, caption, caption_size=60):
+    """A tool button held down: `press` on the finger's down, `release` on its up (wherever
+    the finger is then), both on `script`. Hidden until its stage shows it."""
+    return obj(name, active=False, components=[
+        rect,
+        image(sprite="Slime/UI/Pill", color=colour, raycastTarget=True),
+        button(onPointerDown=[binding(script, press)], onPointerUp=[binding(script, release)],
+               normalColor=WHITE, pressedColor=ACTIVITY_PRESSED),
+    ], children=[label("Text", stretch(), caption, caption_size, CAPTION_PINK)])
+
+
 def activity_panel(next_button, next_caption, next_scene, more=()):
     """Shown when the slime is done: on to the next activity (or to any of `more`, given as
     (button, caption, scene)), or home. The pills share the panel in equal slots."""

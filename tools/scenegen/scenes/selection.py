@@ -11,11 +11,12 @@ BUTTON_PINK = "#b84f86"
 
 # Each activity has a card: (scene, caption, card colour).
 ACTIVITIES = [
-    ("RollSlime", "Roll Slime", "#ffc2df"),
-    ("SlimeColor", "Slime Colours", "#bdebd9"),
+    ("RollSlime", "Roll\nSlime", "#ffc2df"),
+    ("SlimeColor", "Slime\nColours", "#bdebd9"),
+    ("FruitSlime", "Fruit\nSlime", "#ffe0b0"),
 ]
-CARD_SIZE = (420, 520)
-CARD_SPACING = 0.44  # of the screen's width, between card centres
+CARD_SIZE = (320, 470)
+CARD_SPACING = 0.315  # of the screen's width, between card centres
 # The row of cards waits off screen, to the left, for selectionScene to slide it in.
 CARDS_OFF_SCREEN = -1100
 
@@ -61,8 +62,8 @@ def activity_cards(manager):
             name, at(x, 0.5, CARD_SIZE), "App/UI/Card", colour,
             [binding(manager.ref("selectionScene"), "selection", name)], APP_PRESSED,
             children=[
-                picture("Blob", at(0.5, 0.62, 220), "App/UI/Round", "#ffffffb0"),
-                label("Label", span(0, 0.08, 1, 0.3), caption, 54, "#a8437a"),
+                picture("Blob", at(0.5, 0.7, 180), "App/UI/Round", "#ffffffb0"),
+                label("Label", span(0, 0.06, 1, 0.44), caption, 52, "#a8437a"),
             ]))
     return cards
 
