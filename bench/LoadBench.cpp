@@ -4,6 +4,7 @@
 // library parsing the same scene file, in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -89,14 +90,24 @@ void BM_RunnerOverAnActivity(benchmark::State& state, const char* activity) {
         return;
     }
     double gameSeconds = 0.0;
+    // The slowest frame of the play, from one frame's end to the next (the runner's own step
+    // work between frames included, which is small beside a frame).
+    double worstFrame = 0.0;
     for (auto _ : state) {
         player::RunOptions options;
         options.assetsDir = assets();
-        options.afterFrame = [&gameSeconds](eng::Runtime& rt) { gameSeconds = rt.time().time; };
+        auto last = std::chrono::steady_clock::now();
+        options.afterFrame = [&](eng::Runtime& rt) {
+            gameSeconds = rt.time().time;
+            const auto now = std::chrono::steady_clock::now();
+            worstFrame = std::max(worstFrame, std::chrono::duration<double>(now - last).count());
+            last = now;
+        };
         player::ScriptRunner runner(game.types, options);
         const auto report = runner.run(script.value());
         if (report.exitCode != player::kExitPassed) state.SkipWithError(report.message.c_str());
     }
+    state.counters["worst_frame_ms"] = worstFrame * 1000.0;
     state.counters["game_s_per_wall_s"] = benchmark::Counter(
         gameSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -109,3 +120,4 @@ BENCHMARK(BM_AnchorParseSelectionJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameThatActivatesABackgroundLoad)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK_CAPTURE(BM_RunnerOverAnActivity, RollSlime, "RollSlime")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunnerOverAnActivity, SlimeColor, "SlimeColor")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunnerOverAnActivity, FruitSlime, "FruitSlime")->Unit(benchmark::kMillisecond);
