@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -302,6 +303,41 @@ TEST_F(FruitSlimeTest, ShortListsAreNamedAtStartAndTheirStagesStillEnd) {
     step(200);
     EXPECT_FALSE(fruit->moveLemon);
     EXPECT_EQ(fruit->countObj, 2);
+}
+
+TEST_F(FruitSlimeTest, ASprayEndingWithinHalfASecondOfItsPressNeverStartsTheSpraySound) {
+    containers();
+    eng::GameObject& sounds = make("Sounds");
+    auto& spray = sounds.addComponent<eng::AudioSource>();
+    spray.clip = asset<eng::AudioClip>("Slime/Sounds/Squish");
+    spray.loop = true;
+    fruit->sprayS = &spray;
+    step();
+    fruit->val = 5;
+    fruit->nailTime = 4.8f;  // all but the last fifth of a second sprayed already
+    fruit->sprayDown();
+    step(15);
+    EXPECT_FALSE(fruit->dospray) << "the stage ended";
+    step(60);
+    EXPECT_FALSE(spray.isPlaying());
+    EXPECT_FALSE(fruit->isInvoking("playSpray"));
+}
+
+TEST_F(FruitSlimeTest, ACancelledTouchStopsTheStirringSoundAsALiftDoes) {
+    eng::GameObject& sounds = make("Sounds");
+    auto& stir = sounds.addComponent<eng::AudioSource>();
+    stir.clip = asset<eng::AudioClip>("Slime/Sounds/Squish");
+    stir.loop = true;
+    fruit->slimeS = &stir;
+    step();
+    for (eng::TouchPhase end : {eng::TouchPhase::Ended, eng::TouchPhase::Canceled}) {
+        stir.play();
+        rt().input().queueTouch(0, eng::TouchPhase::Began, {10, 10});
+        step();
+        rt().input().queueTouch(0, end, {10, 10});
+        step();
+        EXPECT_FALSE(stir.isPlaying()) << static_cast<int>(end);
+    }
 }
 
 TEST_F(FruitSlimeTest, AContainerWhoseNameCarriesNoNumberIsLeftAsItWas) {
