@@ -45,18 +45,18 @@ JAR_SPACING = 0.98
 # jar's centre, the lipstick's and the pouring jar's are their bases) ----
 LIPSTICK_Z = 0.685
 WORK = {
-    1: (0, 1.0, 0.95),
-    2: (0, 1.0, 1.05),
-    3: (0, 1.15, 0.6),
+    1: (0, 1.0, 0.55),
+    2: (0, 1.0, 0.8),
+    3: (0, 1.15, 0.45),
     4: (0, SLIME_TOP + 0.25, 0.15),
-    5: (0.7, 1.15, 0.1),
+    5: (0.45, 1.15, 0.0),
     6: (0.3, 1.05, 0.3),
-    7: (-0.3, 1.25, 0.35),
+    7: (-0.3, 1.25, 0.3),
     8: (-0.2, 1.27, LIPSTICK_Z),
-    9: (-0.35, 1.0, 0.5),
-    10: (0.3, 1.3, 0.45),
-    11: (0, 1.0, 0.5),
-    12: (0.35, 1.0, 0.5),
+    9: (-0.35, 1.0, 0.35),
+    10: (0.3, 1.3, 0.35),
+    11: (0, 1.0, 0.35),
+    12: (0.35, 1.0, 0.35),
     13: (0, 0.8, 0.3),
     14: (0, 0.8, 0.3),
 }
@@ -102,6 +102,9 @@ SPRAY_LIMITS = {"x": {"clamp": True, "min": -0.3, "max": 1.1},
 
 # ---- looks ----
 GLASS = "glass"
+TIP_3 = -70  # how far the activity tips the lemon jar
+JELLY = 0.21
+NECK = 0.06  # the neck a brush cap sits on  # a jelly cube's side
 PINK_TEXT = "#c2548f"
 
 
@@ -123,7 +126,7 @@ def shape(kind, blend=None, **params):
 ASSETS = {
     # meshes
     "jar": shape("cylinder", radius=0.3, height=0.56, rounding=0.06),
-    "jarWide": shape("cylinder", radius=0.34, height=0.56, rounding=0.06),
+    "jarWide": shape("cylinder", radius=0.42, height=0.6, rounding=0.07),
     "jarShort": shape("cylinder", radius=0.3, height=0.42, rounding=0.06),
     "jarBase": shape("cylinder", radius=0.3, height=0.04, rounding=0.015),
     "jarWalls": shape("cylinder", radius=0.3, height=0.52, rounding=0.05),
@@ -132,13 +135,15 @@ ASSETS = {
     "polish": shape("cylinder", radius=0.2, height=0.36, rounding=0.08),
     "polishInside": shape("cylinder", radius=0.17, height=0.26, rounding=0.06),
     "lid": shape("cylinder", radius=0.33, height=0.1, rounding=0.04),
-    "lidSmall": shape("cylinder", radius=0.23, height=0.1, rounding=0.04),
+    "lidWide": shape("cylinder", radius=0.45, height=0.1, rounding=0.04),
+    "toolCap": shape("cylinder", radius=0.1, height=0.26, rounding=0.04),
+    "neck": shape("cylinder", radius=0.12, height=0.06, rounding=0.02),
     "knob": shape("sphere", radius=0.07, segments=16, rings=8),
-    "jelly": shape("box", ["melt", 0.85], size=[0.17, 0.17, 0.17], rounding=0.045, segments=6),
-    "fruitBit": shape("sphere", ["melt", 0.8], radius=0.05, segments=16, rings=8),
+    "jelly": shape("box", ["melt", 0.85], size=[JELLY, JELLY, JELLY], rounding=0.045, segments=6),
+    "fruitBit": shape("sphere", ["melt", 0.8], radius=0.065, segments=16, rings=8),
     "lemonSlice": shape("cylinder", radius=0.12, height=0.035, rounding=0.012, segments=24,
                         rings=4),
-    "lemonHalf": shape("sphere", ["squash", 0.75], radius=0.13, segments=24, rings=12),
+    "lemonHalf": shape("sphere", ["flatten", 0.55], radius=0.13, segments=24, rings=12),
     "ring": shape("cylinder", radius=0.32, height=0.5, rounding=0.04),
     "reamer": shape("cone", radius=0.12, height=0.16, segments=12),
     "orangeHalf": shape("sphere", ["melt", 0.9], radius=0.13, segments=24, rings=12),
@@ -232,10 +237,11 @@ def cap(n, position, meshes, collider, extra=(), children=(), rotation=None):
                children=children)
 
 
-def lid_cap(n, y, small=False):
+def lid_cap(n, y, wide=False):
     """A plain coloured lid sitting at height y on its jar."""
-    return cap(n, (0, y, 0), mesh("lidSmall" if small else "lid", f"lid{n}"),
-               {"size": [0.48 if small else 0.68, 0.12, 0.48 if small else 0.68]},
+    size = 0.9 if wide else 0.68
+    return cap(n, (0, y, 0), mesh("lidWide" if wide else "lid", f"lid{n}"),
+               {"size": [size, 0.12, size]},
                children=[obj("Knob", position=(0, 0.07, 0), scale=(1, 0.6, 1),
                              components=mesh("knob", f"lid{n}"))])
 
@@ -257,19 +263,21 @@ def glass_jar(n, mesh_name, size, children):
 def jelly_jar():
     """Stage 1: six jelly cubes, each with a cherry bit, tapped one by one."""
     pieces = []
-    for i, (x, y) in enumerate([(-0.19, -0.18), (0, -0.18), (0.19, -0.18),
-                                (-0.1, 0.0), (0.1, 0.0), (0, 0.17)]):
+    step = JELLY + 0.03
+    for i, (x, y) in enumerate([(-step, -0.17), (0, -0.17), (step, -0.17),
+                                (-step / 2, -0.17 + step), (step / 2, -0.17 + step),
+                                (0, -0.17 + 2 * step)]):
         pieces.append(obj(f"Piece{i + 1}", tag="blend", position=(x, y, -0.04),
                           rotation=(0, 12 * (i - 2), 0), components=[
                               skinned_mesh("jelly", f"jelly{i}", blendShapeWeights=[0]),
-                              box_collider(enabled=False, size=[0.17, 0.17, 0.17]),
-                              box_collider(enabled=False, size=[0.17, 0.17, 0.17]),
+                              box_collider(enabled=False, size=[JELLY] * 3),
+                              box_collider(enabled=False, size=[JELLY] * 3),
                               kinematic(),
                           ], children=[
                               obj("Bit", components=[skinned_mesh("fruitBit", "cherry",
                                                                  blendShapeWeights=[0])]),
                           ]))
-    return glass_jar(1, "jarWide", (0.68, 0.56), [*pieces, lid_cap(1, 0.33)])
+    return glass_jar(1, "jarWide", (0.84, 0.6), [*pieces, lid_cap(1, 0.35, wide=True)])
 
 
 def lemon_slice_jar():
@@ -291,7 +299,8 @@ def lemon_slice_jar():
 
 def lemon_half_jar():
     """Stage 3: two lemon halves, squeezed in turn while the button is held."""
-    halves = [obj(f"Lemon{i + 1}", position=(x, -0.1, 0), rotation=(0, 0, 0),
+    # Leant back in the jar, they stand upright over the bowl once it has tipped.
+    halves = [obj(f"Lemon{i + 1}", position=(x, -0.06, 0.02), rotation=(-TIP_3, 0, 0),
                   scale=(1, 0.8, 1), components=[
                       skinned_mesh("lemonHalf", "lemon", blendShapeWeights=[0]),
                       box_collider(enabled=False, size=[0.26, 0.26, 0.26]),
@@ -400,12 +409,14 @@ def lipstick():
     ])
 
 
-def painting_tool(n, manager, paint, colour, handle_length=0.2):
-    """The cap of a pot or bottle that is a brush underneath: its origin is the brush's tip,
-    which the activity lowers onto the slime; a paint ball there paints where it touches."""
+def painting_tool(n, manager, paint, colour, tip_y, jar_top):
+    """The cap of a pot or bottle that is a brush underneath: its origin is the brush's tip
+    (dipped at tip_y in the jar), which the activity lowers onto the slime; a paint ball there
+    paints where it touches. The cap itself sits on the jar's neck at jar_top."""
     script = manager.ref("fruitSlime")
-    lid_y = 0.14 + 0.07 + handle_length + 0.05
-    return cap(n, None, [], {"size": [0.5, 0.6, 0.5], "center": [0, lid_y - 0.15, 0]}, extra=[
+    handle_length = jar_top + NECK - tip_y - 0.21
+    lid_y = 0.21 + handle_length + 0.13
+    return cap(n, None, [], {"size": [0.3, 0.7, 0.3], "center": [0, lid_y - 0.2, 0]}, extra=[
         component("FingerDown", enabled=False, onFingerDown=[binding(script, "NailBtndwon")]),
         component("FingerUp", enabled=False, onFingerUp=[binding(script, "NailBtnup")]),
         component("DragTranslate", enabled=False),
@@ -414,8 +425,8 @@ def painting_tool(n, manager, paint, colour, handle_length=0.2):
         obj("Bristles", position=(0, 0.07, 0), components=mesh("bristles", paint)),
         obj("Ferrule", position=(0, 0.175, 0), components=mesh("ferrule", "metal")),
         obj("Handle", position=(0, 0.21 + handle_length / 2, 0),
-            components=mesh("brushHandle", f"lid{n}")),
-        obj("Lid", position=(0, lid_y, 0), components=mesh("lidSmall", f"lid{n}")),
+            scale=(1, handle_length / 0.2, 1), components=mesh("brushHandle", f"lid{n}")),
+        obj("Lid", position=(0, lid_y, 0), components=mesh("toolCap", f"lid{n}")),
         obj("Paint", active=False, position=(0, 0.02, 0), components=[
             component("SpherePainter", color=colour, radius=0.11, hardness=0.6)]),
     ])
@@ -423,9 +434,10 @@ def painting_tool(n, manager, paint, colour, handle_length=0.2):
 
 def paint_pot(manager):
     """Stage 9: a pot of pink paint; its lid is the brush."""
-    brush = painting_tool(9, manager, "pinkPaint", "#ff5fae")
+    brush = painting_tool(9, manager, "pinkPaint", "#ff5fae", -0.12, 0.18)
     brush.position = [0, -0.12, 0]
     return glass_jar(9, "pot", (0.6, 0.36), [
+        obj("Neck", position=(0, 0.18 + NECK / 2, 0), components=mesh("neck", "lid9")),
         obj("Paint", position=(0, -0.07, 0), components=mesh("potPaint", "pinkPaint")),
         brush,
     ])
@@ -433,9 +445,10 @@ def paint_pot(manager):
 
 def polish_bottle(n, manager, inside, colour):
     """Stages 11 and 12: a bottle of nail polish or glitter glue with a brush in its cap."""
-    brush = painting_tool(n, manager, inside, colour)
+    brush = painting_tool(n, manager, inside, colour, -0.1, 0.18)
     brush.position = [0, -0.1, 0]
     return glass_jar(n, "polish", (0.4, 0.36), [
+        obj("Neck", position=(0, 0.18 + NECK / 2, 0), components=mesh("neck", GLASS)),
         obj("Polish", position=(0, -0.04, 0), components=mesh("polishInside", inside)),
         brush,
     ])
