@@ -98,8 +98,13 @@ StepResult parsePressLike(const json& step, const char* keyword,
     auto target = needTarget(step, keyword);
     if (!target) return Error{target.error()};
     return action([target = target.value(), phases](StepContext& run) -> Status {
+        // A finger lifts where it went down: a button that hides itself when pressed, or a
+        // piece that moves off, does not take the finger with it.
+        auto at = aimAt(run.runtime(), target);
+        if (!at) return Error{at.error()};
         for (eng::TouchPhase phase : phases) {
-            if (auto s = touchFrame(run, target, phase); !s) return s;
+            run.runtime().input().queueTouch(0, phase, at.value());
+            run.frame();
         }
         return eng::okStatus();
     });
@@ -112,10 +117,17 @@ StepResult parseHold(const json& step) {
     if (auto n = needLength(step, nullptr, true); !n) return Error{n.error()};
     return action([target = target.value(), step](StepContext& run) -> Status {
         const long long frames = needLength(step, &run, true).value();
-        if (auto s = touchFrame(run, target, eng::TouchPhase::Began); !s) return s;
-        // The finger stays down: each held frame reports it stationary.
+        auto at = aimAt(run.runtime(), target);
+        if (!at) return Error{at.error()};
+        eng::Input& input = run.runtime().input();
+        input.queueTouch(0, eng::TouchPhase::Began, at.value());
+        run.frame();
+        // The finger stays down where it pressed (each held frame reports it stationary), even
+        // when the held button hides itself at the end of its stage.
         for (long long i = 0; i < frames; ++i) run.frame();
-        return touchFrame(run, target, eng::TouchPhase::Ended);
+        input.queueTouch(0, eng::TouchPhase::Ended, at.value());
+        run.frame();
+        return eng::okStatus();
     });
 }
 

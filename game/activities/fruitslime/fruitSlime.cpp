@@ -278,7 +278,7 @@ std::function<void()> fruitSlime::then(void (fruitSlime::*step)()) {
 // Picking a container and the camera
 
 void fruitSlime::pickContainer(eng::GameObject& hit, eng::Collider& collider) {
-    const int count = static_cast<int>(std::min(slimeObj.size(), objPos.size()));
+    const int count = static_cast<int>(slimeObj.size());
     const auto number = activity::containerNumber(hit.name(), count);
     if (!number) {
         log().error("fruitSlime: \"" + eng::printable(hit.name()) +
