@@ -39,13 +39,15 @@ STEP_DEPTH = 0.8
 STAND_WIDTH = 5.2
 # Which jar waits where, front step first, left to right.
 STAND = [[5, 6, 4, 12, 8], [9, 3, 1, 7, 11], [13, 10, 2, 14]]
-JAR_SPACING = 0.98
+ROW_SPAN = 4.2  # from the left edge of a row's first jar to the right edge of its last
+# How wide each thing stands on the stand, where it is not a 0.6 jar.
+FOOTPRINT = {1: 1.5, 5: 0.42, 6: 0.44, 7: 0.52, 8: 0.36, 11: 0.4, 12: 0.4}
 
 # ---- work places: container n comes to WORK[n - 1] (its origin; most origins are the
 # jar's centre, the lipstick's and the pouring jar's are their bases) ----
 LIPSTICK_Z = 0.685
 WORK = {
-    1: (0, 1.0, 0.55),
+    1: (0, 1.2, 0.55),
     2: (0, 1.0, 0.8),
     3: (0, 1.15, 0.45),
     4: (0, SLIME_TOP + 0.25, 0.15),
@@ -104,6 +106,8 @@ SPRAY_LIMITS = {"x": {"clamp": True, "min": -0.3, "max": 1.1},
 GLASS = "glass"
 TIP_3 = -70  # how far the activity tips the lemon jar
 JELLY = 0.21
+TRAY = [6 * (JELLY + 0.03) + 0.06, 0.3, 0.36]  # the jelly tray, inside
+LEMON_PRESS = 0.55  # how flat a squeezed lemon half ends
 NECK = 0.06  # the neck a brush cap sits on  # a jelly cube's side
 PINK_TEXT = "#c2548f"
 
@@ -126,7 +130,9 @@ def shape(kind, blend=None, **params):
 ASSETS = {
     # meshes
     "jar": shape("cylinder", radius=0.3, height=0.56, rounding=0.06),
-    "jarWide": shape("cylinder", radius=0.42, height=0.6, rounding=0.07),
+    "tray": shape("box", size=TRAY, rounding=0.05, segments=4),
+    "trayLid": shape("box", size=[TRAY[0] + 0.04, 0.08, TRAY[2] + 0.04], rounding=0.03,
+                     segments=4),
     "jarShort": shape("cylinder", radius=0.3, height=0.42, rounding=0.06),
     "jarBase": shape("cylinder", radius=0.3, height=0.04, rounding=0.015),
     "jarWalls": shape("cylinder", radius=0.3, height=0.52, rounding=0.05),
@@ -143,7 +149,7 @@ ASSETS = {
     "fruitBit": shape("sphere", ["melt", 0.8], radius=0.065, segments=16, rings=8),
     "lemonSlice": shape("cylinder", radius=0.12, height=0.035, rounding=0.012, segments=24,
                         rings=4),
-    "lemonHalf": shape("sphere", ["flatten", 0.55], radius=0.13, segments=24, rings=12),
+    "lemonHalf": shape("sphere", ["flatten", LEMON_PRESS], radius=0.13, segments=24, rings=12),
     "ring": shape("cylinder", radius=0.32, height=0.5, rounding=0.04),
     "reamer": shape("cone", radius=0.12, height=0.16, segments=12),
     "orangeHalf": shape("sphere", ["melt", 0.9], radius=0.13, segments=24, rings=12),
@@ -260,24 +266,28 @@ def glass_jar(n, mesh_name, size, children):
 
 # ---- the fourteen containers ----
 
-def jelly_jar():
-    """Stage 1: six jelly cubes, each with a cherry bit, tapped one by one."""
-    pieces = []
-    step = JELLY + 0.03
-    for i, (x, y) in enumerate([(-step, -0.17), (0, -0.17), (step, -0.17),
-                                (-step / 2, -0.17 + step), (step / 2, -0.17 + step),
-                                (0, -0.17 + 2 * step)]):
-        pieces.append(obj(f"Piece{i + 1}", tag="blend", position=(x, y, -0.04),
-                          rotation=(0, 12 * (i - 2), 0), components=[
-                              skinned_mesh("jelly", f"jelly{i}", blendShapeWeights=[0]),
-                              box_collider(enabled=False, size=[JELLY] * 3),
-                              box_collider(enabled=False, size=[JELLY] * 3),
-                              kinematic(),
-                          ], children=[
-                              obj("Bit", components=[skinned_mesh("fruitBit", "cherry",
-                                                                 blendShapeWeights=[0])]),
-                          ]))
-    return glass_jar(1, "jarWide", (0.84, 0.6), [*pieces, lid_cap(1, 0.35, wide=True)])
+def jelly_tray():
+    """Stage 1: six jelly cubes with a cherry bit each, side by side in a glass tray, tapped
+    one by one. In one row, a cube pushed off toward the bowl never passes in front of one
+    still waiting, whichever is tapped first."""
+    xs = row(6, JELLY + 0.03)
+    pieces = [obj(f"Piece{i + 1}", tag="blend", position=(x, -0.02, 0),
+                  rotation=(0, 10 * (-1) ** i, 0), components=[
+                      skinned_mesh("jelly", f"jelly{i}", blendShapeWeights=[0]),
+                      box_collider(enabled=False, size=[JELLY] * 3),
+                      box_collider(enabled=False, size=[JELLY] * 3),
+                      kinematic(),
+                  ], children=[
+                      obj("Bit", components=[skinned_mesh("fruitBit", "cherry",
+                                                         blendShapeWeights=[0])]),
+                  ]) for i, x in enumerate(xs)]
+    lid = cap(1, (0, TRAY[1] / 2 + 0.04, 0), mesh("trayLid", "lid1"),
+              {"size": [TRAY[0] + 0.04, 0.08, TRAY[2] + 0.04]},
+              children=[obj("Knob", position=(0, 0.05, 0), scale=(1, 0.6, 1),
+                            components=mesh("knob", "lid1"))])
+    return container(1, [*mesh("tray", GLASS),
+                         box_collider(size=[TRAY[0], TRAY[1] + 0.1, TRAY[2]],
+                                      center=[0, 0.05, 0])], [*pieces, lid])
 
 
 def lemon_slice_jar():
@@ -303,7 +313,9 @@ def lemon_half_jar():
     halves = [obj(f"Lemon{i + 1}", position=(x, -0.06, 0.02), rotation=(-TIP_3, 0, 0),
                   scale=(1, 0.8, 1), components=[
                       skinned_mesh("lemonHalf", "lemon", blendShapeWeights=[0]),
-                      box_collider(enabled=False, size=[0.26, 0.26, 0.26]),
+                      # As pressed flat: it only takes its collider once it has been.
+                      box_collider(enabled=False, size=[0.26, 0.26 * (1 - LEMON_PRESS), 0.26],
+                                   center=[0, -0.13 * LEMON_PRESS, 0]),
                       kinematic(),
                   ]) for i, x in enumerate([-0.13, 0.13])]
     # The lid slides off along its own x while the jar is still here, and keeps that offset
@@ -486,7 +498,7 @@ def press_cup(n, fruit, material):
 
 def containers(manager):
     made = {
-        1: jelly_jar(), 2: lemon_slice_jar(), 3: lemon_half_jar(), 4: orange_press(),
+        1: jelly_tray(), 2: lemon_slice_jar(), 3: lemon_half_jar(), 4: orange_press(),
         5: spray_bottle(manager), 6: dropper_bottle(), 7: kiwi_pouch(), 8: lipstick(),
         9: paint_pot(manager), 10: grape_jar(),
         11: polish_bottle(11, manager, "purplePolish", "#9b5cff"),
@@ -495,11 +507,17 @@ def containers(manager):
     }
     # Origins at a base stand on the step; the rest are centred on theirs.
     base_origin = {2, 8}
-    half_height = {1: 0.28, 3: 0.21, 4: 0.25, 5: 0.35, 6: 0.25, 7: 0.25, 9: 0.18, 10: 0.28,
+    half_height = {1: 0.15, 3: 0.21, 4: 0.25, 5: 0.35, 6: 0.25, 7: 0.25, 9: 0.18, 10: 0.28,
                    11: 0.18, 12: 0.18, 13: 0.15, 14: 0.15}
     for (top, z), numbers in zip(STEPS, STAND):
-        for n, x in zip(numbers, row(len(numbers), JAR_SPACING)):
-            made[n].position = [x, top + (0 if n in base_origin else half_height[n]), z]
+        # Side by side, evenly spread across the row.
+        widths = [FOOTPRINT.get(n, 0.6) for n in numbers]
+        gap = (ROW_SPAN - sum(widths)) / (len(numbers) - 1)
+        x = -ROW_SPAN / 2
+        for n, width in zip(numbers, widths):
+            made[n].position = [x + width / 2, top + (0 if n in base_origin else half_height[n]),
+                                z]
+            x += width + gap
     return obj("Containers", children=[made[n] for n in range(1, 15)])
 
 
@@ -551,7 +569,7 @@ def press():
     over so that its stretch reaches down. The squashed fruit waits inside the head."""
     mashes = [obj(name, position=(0, -PRESS_HEAD / 2, 0), components=[
         skinned_mesh("mash", material, blendShapeWeights=[0]),
-        box_collider(enabled=False, size=[0.2, 0.2, 0.2]),
+        box_collider(enabled=False, size=[0.2, 0.1, 0.2], center=[0, -0.05, 0]),
         kinematic(),
     ]) for name, material in [("StrawberryMash", "strawberry"), ("MangoMash", "mango")]]
     return obj("Press", position=(-AWAY_X, PRESS_Y, PRESS_Z), children=[
