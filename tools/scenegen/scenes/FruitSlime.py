@@ -39,24 +39,26 @@ STEP_DEPTH = 0.8
 STAND_WIDTH = 5.2
 # Which jar waits where, front step first, left to right.
 STAND = [[5, 6, 4, 12, 8], [9, 3, 1, 7, 11], [13, 10, 2, 14]]
-JAR_SPACING = 0.98
+ROW_SPAN = 4.2  # from the left edge of a row's first jar to the right edge of its last
+# How wide each thing stands on the stand, where it is not a 0.6 jar.
+FOOTPRINT = {1: 1.5, 5: 0.42, 6: 0.44, 7: 0.52, 8: 0.36, 11: 0.4, 12: 0.4}
 
 # ---- work places: container n comes to WORK[n - 1] (its origin; most origins are the
 # jar's centre, the lipstick's and the pouring jar's are their bases) ----
 LIPSTICK_Z = 0.685
 WORK = {
-    1: (0, 1.0, 0.95),
-    2: (0, 1.0, 1.05),
-    3: (0, 1.15, 0.6),
-    4: (0, SLIME_TOP + 0.25, 0.15),
-    5: (0.7, 1.15, 0.1),
+    1: (0, 1.2, 0.55),
+    2: (0, 1.0, 0.8),
+    3: (0, 1.15, 0.45),
+    4: (0, SLIME_TOP + 0.25, 0.45),
+    5: (0.45, 1.15, 0.0),
     6: (0.3, 1.05, 0.3),
-    7: (-0.3, 1.25, 0.35),
+    7: (-0.3, 1.25, 0.3),
     8: (-0.2, 1.27, LIPSTICK_Z),
-    9: (-0.35, 1.0, 0.5),
-    10: (0.3, 1.3, 0.45),
-    11: (0, 1.0, 0.5),
-    12: (0.35, 1.0, 0.5),
+    9: (-0.35, 1.0, 0.35),
+    10: (0.3, 1.3, 0.35),
+    11: (0, 1.0, 0.35),
+    12: (0.35, 1.0, 0.35),
     13: (0, 0.8, 0.3),
     14: (0, 0.8, 0.3),
 }
@@ -102,6 +104,11 @@ SPRAY_LIMITS = {"x": {"clamp": True, "min": -0.3, "max": 1.1},
 
 # ---- looks ----
 GLASS = "glass"
+TIP_3 = -70  # how far the activity tips the lemon jar
+JELLY = 0.21
+TRAY = [6 * (JELLY + 0.03) + 0.06, 0.3, 0.36]  # the jelly tray, inside
+LEMON_PRESS = 0.55  # how flat a squeezed lemon half ends
+NECK = 0.06  # the neck a brush cap sits on  # a jelly cube's side
 PINK_TEXT = "#c2548f"
 
 
@@ -123,7 +130,9 @@ def shape(kind, blend=None, **params):
 ASSETS = {
     # meshes
     "jar": shape("cylinder", radius=0.3, height=0.56, rounding=0.06),
-    "jarWide": shape("cylinder", radius=0.34, height=0.56, rounding=0.06),
+    "tray": shape("box", size=TRAY, rounding=0.05, segments=4),
+    "trayLid": shape("box", size=[TRAY[0] + 0.04, 0.08, TRAY[2] + 0.04], rounding=0.03,
+                     segments=4),
     "jarShort": shape("cylinder", radius=0.3, height=0.42, rounding=0.06),
     "jarBase": shape("cylinder", radius=0.3, height=0.04, rounding=0.015),
     "jarWalls": shape("cylinder", radius=0.3, height=0.52, rounding=0.05),
@@ -132,13 +141,15 @@ ASSETS = {
     "polish": shape("cylinder", radius=0.2, height=0.36, rounding=0.08),
     "polishInside": shape("cylinder", radius=0.17, height=0.26, rounding=0.06),
     "lid": shape("cylinder", radius=0.33, height=0.1, rounding=0.04),
-    "lidSmall": shape("cylinder", radius=0.23, height=0.1, rounding=0.04),
+    "lidWide": shape("cylinder", radius=0.45, height=0.1, rounding=0.04),
+    "toolCap": shape("cylinder", radius=0.1, height=0.26, rounding=0.04),
+    "neck": shape("cylinder", radius=0.12, height=0.06, rounding=0.02),
     "knob": shape("sphere", radius=0.07, segments=16, rings=8),
-    "jelly": shape("box", ["melt", 0.85], size=[0.17, 0.17, 0.17], rounding=0.045, segments=6),
-    "fruitBit": shape("sphere", ["melt", 0.8], radius=0.05, segments=16, rings=8),
+    "jelly": shape("box", ["melt", 0.85], size=[JELLY, JELLY, JELLY], rounding=0.045, segments=6),
+    "fruitBit": shape("sphere", ["melt", 0.8], radius=0.065, segments=16, rings=8),
     "lemonSlice": shape("cylinder", radius=0.12, height=0.035, rounding=0.012, segments=24,
                         rings=4),
-    "lemonHalf": shape("sphere", ["squash", 0.75], radius=0.13, segments=24, rings=12),
+    "lemonHalf": shape("sphere", ["flatten", LEMON_PRESS], radius=0.13, segments=24, rings=12),
     "ring": shape("cylinder", radius=0.32, height=0.5, rounding=0.04),
     "reamer": shape("cone", radius=0.12, height=0.16, segments=12),
     "orangeHalf": shape("sphere", ["melt", 0.9], radius=0.13, segments=24, rings=12),
@@ -232,10 +243,11 @@ def cap(n, position, meshes, collider, extra=(), children=(), rotation=None):
                children=children)
 
 
-def lid_cap(n, y, small=False):
+def lid_cap(n, y, wide=False):
     """A plain coloured lid sitting at height y on its jar."""
-    return cap(n, (0, y, 0), mesh("lidSmall" if small else "lid", f"lid{n}"),
-               {"size": [0.48 if small else 0.68, 0.12, 0.48 if small else 0.68]},
+    size = 0.9 if wide else 0.68
+    return cap(n, (0, y, 0), mesh("lidWide" if wide else "lid", f"lid{n}"),
+               {"size": [size, 0.12, size]},
                children=[obj("Knob", position=(0, 0.07, 0), scale=(1, 0.6, 1),
                              components=mesh("knob", f"lid{n}"))])
 
@@ -254,22 +266,28 @@ def glass_jar(n, mesh_name, size, children):
 
 # ---- the fourteen containers ----
 
-def jelly_jar():
-    """Stage 1: six jelly cubes, each with a cherry bit, tapped one by one."""
-    pieces = []
-    for i, (x, y) in enumerate([(-0.19, -0.18), (0, -0.18), (0.19, -0.18),
-                                (-0.1, 0.0), (0.1, 0.0), (0, 0.17)]):
-        pieces.append(obj(f"Piece{i + 1}", tag="blend", position=(x, y, -0.04),
-                          rotation=(0, 12 * (i - 2), 0), components=[
-                              skinned_mesh("jelly", f"jelly{i}", blendShapeWeights=[0]),
-                              box_collider(enabled=False, size=[0.17, 0.17, 0.17]),
-                              box_collider(enabled=False, size=[0.17, 0.17, 0.17]),
-                              kinematic(),
-                          ], children=[
-                              obj("Bit", components=[skinned_mesh("fruitBit", "cherry",
-                                                                 blendShapeWeights=[0])]),
-                          ]))
-    return glass_jar(1, "jarWide", (0.68, 0.56), [*pieces, lid_cap(1, 0.33)])
+def jelly_tray():
+    """Stage 1: six jelly cubes with a cherry bit each, side by side in a glass tray, tapped
+    one by one. In one row, a cube pushed off toward the bowl never passes in front of one
+    still waiting, whichever is tapped first."""
+    xs = row(6, JELLY + 0.03)
+    pieces = [obj(f"Piece{i + 1}", tag="blend", position=(x, -0.02, 0),
+                  rotation=(0, 10 * (-1) ** i, 0), components=[
+                      skinned_mesh("jelly", f"jelly{i}", blendShapeWeights=[0]),
+                      box_collider(enabled=False, size=[JELLY] * 3),
+                      box_collider(enabled=False, size=[JELLY] * 3),
+                      kinematic(),
+                  ], children=[
+                      obj("Bit", components=[skinned_mesh("fruitBit", "cherry",
+                                                         blendShapeWeights=[0])]),
+                  ]) for i, x in enumerate(xs)]
+    lid = cap(1, (0, TRAY[1] / 2 + 0.04, 0), mesh("trayLid", "lid1"),
+              {"size": [TRAY[0] + 0.04, 0.08, TRAY[2] + 0.04]},
+              children=[obj("Knob", position=(0, 0.05, 0), scale=(1, 0.6, 1),
+                            components=mesh("knob", "lid1"))])
+    return container(1, [*mesh("tray", GLASS),
+                         box_collider(size=[TRAY[0], TRAY[1] + 0.1, TRAY[2]],
+                                      center=[0, 0.05, 0])], [*pieces, lid])
 
 
 def lemon_slice_jar():
@@ -291,10 +309,13 @@ def lemon_slice_jar():
 
 def lemon_half_jar():
     """Stage 3: two lemon halves, squeezed in turn while the button is held."""
-    halves = [obj(f"Lemon{i + 1}", position=(x, -0.1, 0), rotation=(0, 0, 0),
+    # Leant back in the jar, they stand upright over the bowl once it has tipped.
+    halves = [obj(f"Lemon{i + 1}", position=(x, -0.06, 0.02), rotation=(-TIP_3, 0, 0),
                   scale=(1, 0.8, 1), components=[
                       skinned_mesh("lemonHalf", "lemon", blendShapeWeights=[0]),
-                      box_collider(enabled=False, size=[0.26, 0.26, 0.26]),
+                      # As pressed flat: it only takes its collider once it has been.
+                      box_collider(enabled=False, size=[0.26, 0.26 * (1 - LEMON_PRESS), 0.26],
+                                   center=[0, -0.13 * LEMON_PRESS, 0]),
                       kinematic(),
                   ]) for i, x in enumerate([-0.13, 0.13])]
     # The lid slides off along its own x while the jar is still here, and keeps that offset
@@ -400,12 +421,14 @@ def lipstick():
     ])
 
 
-def painting_tool(n, manager, paint, colour, handle_length=0.2):
-    """The cap of a pot or bottle that is a brush underneath: its origin is the brush's tip,
-    which the activity lowers onto the slime; a paint ball there paints where it touches."""
+def painting_tool(n, manager, paint, colour, tip_y, jar_top):
+    """The cap of a pot or bottle that is a brush underneath: its origin is the brush's tip
+    (dipped at tip_y in the jar), which the activity lowers onto the slime; a paint ball there
+    paints where it touches. The cap itself sits on the jar's neck at jar_top."""
     script = manager.ref("fruitSlime")
-    lid_y = 0.14 + 0.07 + handle_length + 0.05
-    return cap(n, None, [], {"size": [0.5, 0.6, 0.5], "center": [0, lid_y - 0.15, 0]}, extra=[
+    handle_length = jar_top + NECK - tip_y - 0.21
+    lid_y = 0.21 + handle_length + 0.13
+    return cap(n, None, [], {"size": [0.3, 0.7, 0.3], "center": [0, lid_y - 0.2, 0]}, extra=[
         component("FingerDown", enabled=False, onFingerDown=[binding(script, "NailBtndwon")]),
         component("FingerUp", enabled=False, onFingerUp=[binding(script, "NailBtnup")]),
         component("DragTranslate", enabled=False),
@@ -414,8 +437,8 @@ def painting_tool(n, manager, paint, colour, handle_length=0.2):
         obj("Bristles", position=(0, 0.07, 0), components=mesh("bristles", paint)),
         obj("Ferrule", position=(0, 0.175, 0), components=mesh("ferrule", "metal")),
         obj("Handle", position=(0, 0.21 + handle_length / 2, 0),
-            components=mesh("brushHandle", f"lid{n}")),
-        obj("Lid", position=(0, lid_y, 0), components=mesh("lidSmall", f"lid{n}")),
+            scale=(1, handle_length / 0.2, 1), components=mesh("brushHandle", f"lid{n}")),
+        obj("Lid", position=(0, lid_y, 0), components=mesh("toolCap", f"lid{n}")),
         obj("Paint", active=False, position=(0, 0.02, 0), components=[
             component("SpherePainter", color=colour, radius=0.11, hardness=0.6)]),
     ])
@@ -423,9 +446,10 @@ def painting_tool(n, manager, paint, colour, handle_length=0.2):
 
 def paint_pot(manager):
     """Stage 9: a pot of pink paint; its lid is the brush."""
-    brush = painting_tool(9, manager, "pinkPaint", "#ff5fae")
+    brush = painting_tool(9, manager, "pinkPaint", "#ff5fae", -0.12, 0.18)
     brush.position = [0, -0.12, 0]
     return glass_jar(9, "pot", (0.6, 0.36), [
+        obj("Neck", position=(0, 0.18 + NECK / 2, 0), components=mesh("neck", "lid9")),
         obj("Paint", position=(0, -0.07, 0), components=mesh("potPaint", "pinkPaint")),
         brush,
     ])
@@ -433,9 +457,10 @@ def paint_pot(manager):
 
 def polish_bottle(n, manager, inside, colour):
     """Stages 11 and 12: a bottle of nail polish or glitter glue with a brush in its cap."""
-    brush = painting_tool(n, manager, inside, colour)
+    brush = painting_tool(n, manager, inside, colour, -0.1, 0.18)
     brush.position = [0, -0.1, 0]
     return glass_jar(n, "polish", (0.4, 0.36), [
+        obj("Neck", position=(0, 0.18 + NECK / 2, 0), components=mesh("neck", GLASS)),
         obj("Polish", position=(0, -0.04, 0), components=mesh("polishInside", inside)),
         brush,
     ])
@@ -473,7 +498,7 @@ def press_cup(n, fruit, material):
 
 def containers(manager):
     made = {
-        1: jelly_jar(), 2: lemon_slice_jar(), 3: lemon_half_jar(), 4: orange_press(),
+        1: jelly_tray(), 2: lemon_slice_jar(), 3: lemon_half_jar(), 4: orange_press(),
         5: spray_bottle(manager), 6: dropper_bottle(), 7: kiwi_pouch(), 8: lipstick(),
         9: paint_pot(manager), 10: grape_jar(),
         11: polish_bottle(11, manager, "purplePolish", "#9b5cff"),
@@ -482,11 +507,17 @@ def containers(manager):
     }
     # Origins at a base stand on the step; the rest are centred on theirs.
     base_origin = {2, 8}
-    half_height = {1: 0.28, 3: 0.21, 4: 0.25, 5: 0.35, 6: 0.25, 7: 0.25, 9: 0.18, 10: 0.28,
+    half_height = {1: 0.15, 3: 0.21, 4: 0.25, 5: 0.35, 6: 0.25, 7: 0.25, 9: 0.18, 10: 0.28,
                    11: 0.18, 12: 0.18, 13: 0.15, 14: 0.15}
     for (top, z), numbers in zip(STEPS, STAND):
-        for n, x in zip(numbers, row(len(numbers), JAR_SPACING)):
-            made[n].position = [x, top + (0 if n in base_origin else half_height[n]), z]
+        # Side by side, evenly spread across the row.
+        widths = [FOOTPRINT.get(n, 0.6) for n in numbers]
+        gap = (ROW_SPAN - sum(widths)) / (len(numbers) - 1)
+        x = -ROW_SPAN / 2
+        for n, width in zip(numbers, widths):
+            made[n].position = [x + width / 2, top + (0 if n in base_origin else half_height[n]),
+                                z]
+            x += width + gap
     return obj("Containers", children=[made[n] for n in range(1, 15)])
 
 
@@ -538,7 +569,7 @@ def press():
     over so that its stretch reaches down. The squashed fruit waits inside the head."""
     mashes = [obj(name, position=(0, -PRESS_HEAD / 2, 0), components=[
         skinned_mesh("mash", material, blendShapeWeights=[0]),
-        box_collider(enabled=False, size=[0.2, 0.2, 0.2]),
+        box_collider(enabled=False, size=[0.2, 0.1, 0.2], center=[0, -0.05, 0]),
         kinematic(),
     ]) for name, material in [("StrawberryMash", "strawberry"), ("MangoMash", "mango")]]
     return obj("Press", position=(-AWAY_X, PRESS_Y, PRESS_Z), children=[
