@@ -614,3 +614,21 @@ TEST_F(TruckTest, SteersRightWithAPositiveAngle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, BodiesAtRestOnTheGroundFallAsleepAndAPushWakesThem) {
+    box("Ground", {0, -0.5f, 0}, {10, 1, 10});
+    std::vector<eng::Rigidbody*> bodies;
+    for (int i = 0; i < 3; ++i) {
+        eng::BoxCollider& c = box("Crate" + std::to_string(i), {i * 1.5f, 1.0f + i, 0}, {0.4f, 0.1f, 0.4f});
+        bodies.push_back(&c.gameObject().addComponent<eng::Rigidbody>());
+    }
+    seconds(6.0f);
+    for (eng::Rigidbody* b : bodies) EXPECT_TRUE(b->isSleeping()) << b->gameObject().name();
+    bodies[0]->addForce({0, 0, 50});
+    seconds(0.1f);
+    EXPECT_FALSE(bodies[0]->isSleeping());
+}
+
+}  // namespace
