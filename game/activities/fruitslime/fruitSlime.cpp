@@ -252,20 +252,30 @@ void fruitSlime::tapHandling() {
     if (object.compareTag("kivi")) tapKiwi(object);
 }
 
-eng::GameObject* fruitSlime::container(int n) const { return entry(slimeObj, n - 1); }
+eng::GameObject* fruitSlime::container(int n) const {
+    return entry(slimeObj, n - 1);
+}
 
-eng::GameObject* fruitSlime::cap(int n) const { return entry(capObj, n - 1); }
+eng::GameObject* fruitSlime::cap(int n) const {
+    return entry(capObj, n - 1);
+}
 
 eng::GameObject* fruitSlime::paintSphere(int stage) const {
     switch (stage) {
-        case 11: return entry(paintSphare, 0);
-        case 12: return entry(paintSphare, 1);
-        case 9: return entry(paintSphare, 2);
-        default: return nullptr;
+        case 11:
+            return entry(paintSphare, 0);
+        case 12:
+            return entry(paintSphare, 1);
+        case 9:
+            return entry(paintSphare, 2);
+        default:
+            return nullptr;
     }
 }
 
-eng::Transform* fruitSlime::camera() const { return activity::mainCamera(runtime()); }
+eng::Transform* fruitSlime::camera() const {
+    return activity::mainCamera(runtime());
+}
 
 std::function<void()> fruitSlime::then(void (fruitSlime::*step)()) {
     // Tweens may end after the scene has gone; the step then has no one to run on.
@@ -299,7 +309,9 @@ void fruitSlime::pickContainer(eng::GameObject& hit, eng::Collider& collider) {
     invoke("moveCam", 1.0f);
 }
 
-void fruitSlime::disableCollider() { activity::setColliders(slimeObj, false); }
+void fruitSlime::disableCollider() {
+    activity::setColliders(slimeObj, false);
+}
 
 void fruitSlime::moveCam() {
     activity::cameraToMark(runtime(), entry(camPos, 0), 1.0f, then(&fruitSlime::enableBtn));
@@ -339,7 +351,21 @@ void fruitSlime::startHaptics() {
     invokeRepeating("playvib", kHapticTick, kHapticTick);
 }
 
-void fruitSlime::stopHaptics() { cancelInvoke("playvib"); }
+void fruitSlime::stopHaptics() {
+    cancelInvoke("playvib");
+}
+
+void fruitSlime::hold(bool& flag, const eng::Ref<eng::AudioSource>& sound) {
+    flag = true;
+    play(sound);
+    startHaptics();
+}
+
+void fruitSlime::letGoOf(bool& flag, const eng::Ref<eng::AudioSource>& sound) {
+    flag = false;
+    stop(sound);
+    stopHaptics();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Caps, pieces and the kiwi
@@ -472,11 +498,17 @@ void fruitSlime::pour() {
     play(dropoS);
 }
 
-void fruitSlime::lemonReady() { setActive(lemonBtn, true); }
+void fruitSlime::lemonReady() {
+    setActive(lemonBtn, true);
+}
 
-void fruitSlime::kiwiReady() { setCollider(kiviBtn.get(), true); }
+void fruitSlime::kiwiReady() {
+    setCollider(kiviBtn.get(), true);
+}
 
-void fruitSlime::handleReady() { setActive(handleBtn, true); }
+void fruitSlime::handleReady() {
+    setActive(handleBtn, true);
+}
 
 void fruitSlime::grapePour() {
     auto& tw = eng::tweens(runtime());
@@ -567,7 +599,8 @@ void fruitSlime::pressOrangeBtn() {
     // A fresh full turn every 5 s from where it stands; the paused one it replaces goes.
     auto& tw = eng::tweens(runtime());
     tw.killAll(*rotateObj);
-    tw.rotateLocal(rotateObj->transform(), glm::vec3(0, 360, 0), 5.0f, eng::RotateMode::LocalAxisAdd)
+    tw.rotateLocal(rotateObj->transform(), glm::vec3(0, 360, 0), 5.0f,
+                   eng::RotateMode::LocalAxisAdd)
         .setEase(eng::Ease::Linear)
         .setLoops(-1, eng::LoopType::Incremental);
 }
@@ -603,15 +636,11 @@ void fruitSlime::orangeStep() {
 }
 
 void fruitSlime::pressLemon() {
-    moveLemon = true;
-    play(lemonS);
-    startHaptics();
+    hold(moveLemon, lemonS);
 }
 
 void fruitSlime::stopLemon() {
-    moveLemon = false;
-    stop(lemonS);
-    stopHaptics();
+    letGoOf(moveLemon, lemonS);
 }
 
 void fruitSlime::lemonStep() {
@@ -639,15 +668,11 @@ void fruitSlime::lemonStep() {
 }
 
 void fruitSlime::handleDown() {
-    movehandle = true;
-    play(machineS);
-    startHaptics();
+    hold(movehandle, machineS);
 }
 
 void fruitSlime::handleup() {
-    movehandle = false;
-    stop(machineS);
-    stopHaptics();
+    letGoOf(movehandle, machineS);
 }
 
 void fruitSlime::handleStep() {
@@ -694,13 +719,11 @@ void fruitSlime::handleLift() {
 }
 
 void fruitSlime::pressDropBtn() {
-    movedrop = true;
-    startHaptics();
+    hold(movedrop, nullptr);
 }
 
 void fruitSlime::stopDropBtn() {
-    movedrop = false;
-    stopHaptics();
+    letGoOf(movedrop, nullptr);
 }
 
 void fruitSlime::dropStep() {
@@ -740,15 +763,11 @@ void fruitSlime::dropStep() {
 // Lipstick and knife
 
 void fruitSlime::pressLipstick() {
-    moveLS = true;
-    play(rotateLipS);
-    startHaptics();
+    hold(moveLS, rotateLipS);
 }
 
 void fruitSlime::stoplipstick() {
-    moveLS = false;
-    stop(rotateLipS);
-    stopHaptics();
+    letGoOf(moveLS, rotateLipS);
 }
 
 void fruitSlime::lipstickStep() {
@@ -784,18 +803,16 @@ void fruitSlime::lipstickStep() {
     stopHaptics();
 }
 
-void fruitSlime::knifeReady() { setActive(moveKnifeBtn, true); }
+void fruitSlime::knifeReady() {
+    setActive(moveKnifeBtn, true);
+}
 
 void fruitSlime::moveKnife() {
-    moveKnifedown = true;
-    play(knifeS);
-    startHaptics();
+    hold(moveKnifedown, knifeS);
 }
 
 void fruitSlime::stopKnife() {
-    moveKnifedown = false;
-    stop(knifeS);
-    stopHaptics();
+    letGoOf(moveKnifedown, knifeS);
 }
 
 void fruitSlime::knifeStep() {
@@ -816,8 +833,9 @@ void fruitSlime::knifeStep() {
     auto& tw = eng::tweens(runtime());
     if (knife && countPiece >= 0 && countPiece < static_cast<int>(knifePosX.size())) {
         eng::Transform& t = knife->transform();
-        tw.moveLocal(t, glm::vec3(knifePosX[static_cast<std::size_t>(countPiece)], kKnifeRest,
-                                  t.localPosition().z),
+        tw.moveLocal(t,
+                     glm::vec3(knifePosX[static_cast<std::size_t>(countPiece)], kKnifeRest,
+                               t.localPosition().z),
                      0.2f);
     }
     stop(knifeS);
@@ -890,7 +908,9 @@ void fruitSlime::sparyUp() {
     stopHaptics();
 }
 
-void fruitSlime::playSpray() { play(sprayS); }
+void fruitSlime::playSpray() {
+    play(sprayS);
+}
 
 void fruitSlime::sprayStep() {
     nailTime += time().deltaTime;

@@ -198,6 +198,10 @@ class fruitSlime : public eng::Script {
 
     void startHaptics();
     void stopHaptics();
+    /// A hold button's press: its flag set, its sound on, the haptic tick started.
+    void hold(bool& flag, const eng::Ref<eng::AudioSource>& sound);
+    /// Its release: the flag cleared, the sound and the tick stopped.
+    void letGoOf(bool& flag, const eng::Ref<eng::AudioSource>& sound);
     /// Entry n - 1 of a scene list, or null (said once at start when the list is short).
     eng::GameObject* container(int n) const;
     eng::GameObject* cap(int n) const;
