@@ -15,6 +15,7 @@ from builders import (scene, obj, component, camera, light, mesh, skinned_mesh, 
                       audio_source, particle_system, span, at, binding, row)
 from scenes import _workshop as ws
 from scenes._parts import label
+from scenes._workshop import mat, shape, kinematic, find, marks
 
 # ---- the bowl and the slime ----
 SLIME_TOP = 0.62
@@ -110,21 +111,6 @@ TRAY = [6 * (JELLY + 0.03) + 0.06, 0.3, 0.36]  # the jelly tray, inside
 LEMON_PRESS = 0.55  # how flat a squeezed lemon half ends
 NECK = 0.06  # the neck a brush cap sits on  # a jelly cube's side
 PINK_TEXT = "#c2548f"
-
-
-def mat(colour, shader="plain", gloss=0.85, smooth=0.8, texture=None):
-    m = {"type": "Material", "color": colour, "glossiness": gloss, "smoothness": smooth,
-         "shader": shader}
-    if texture:
-        m["texture"] = texture
-    return m
-
-
-def shape(kind, blend=None, **params):
-    m = {"type": "Mesh", "shape": kind, **params}
-    if blend:
-        m["blendShapes"] = [{"kind": blend[0], "amount": blend[1]}]
-    return m
 
 
 ASSETS = {
@@ -230,11 +216,6 @@ LIDS = {1: "#ff8fc8", 2: "#ffd84a", 3: "#fff07a", 4: "#ff9a2e", 6: "#7ec8ff", 7:
         14: "#ffb830"}
 for n, colour in LIDS.items():
     ASSETS[f"lid{n}"] = mat(colour, gloss=0.95, smooth=0.9)
-
-
-def kinematic():
-    """A body that rides with its jar until the activity lets it fall."""
-    return component("Rigidbody", mass=1, isKinematic=True, useGravity=False)
 
 
 def cap(n, position, meshes, collider, extra=(), children=(), rotation=None):
@@ -597,23 +578,6 @@ BUTTONS = [  # (object and field, press, release, caption)
     ("handleBtn", "handleDown", "handleup", "Hold to press!"),
     ("dropBtn", "pressDropBtn", "stopDropBtn", "Hold to drip!"),
 ]
-BUTTON_RECT = at(0.5, 0.17, (720, 190))
-BUTTON_COLOUR = "#ffd1e8"
-
-
-def find(node, name):
-    """The first object of that name below `node`, depth first."""
-    for child in node.children:
-        if child.name == name:
-            return child
-        found = find(child, name) if child.children else None
-        if found:
-            return found
-    return None
-
-
-def marks(name, places):
-    return obj(name, children=[obj(n, position=p, rotation=r) for n, p, r in places])
 
 
 def build():
@@ -635,8 +599,8 @@ def build():
         obj(field, components=[audio_source(f"Fruit/Sounds/{clip}", loop=loop,
                                             playOnAwake=False)])
         for field, clip, loop in SOUNDS])
-    buttons = {name: ws.hold_button(name, BUTTON_RECT, BUTTON_COLOUR, script, press_, release,
-                                    caption)
+    buttons = {name: ws.hold_button(name, ws.HOLD_BUTTON_RECT, ws.HOLD_BUTTON_COLOUR, script,
+                                    press_, release, caption)
                for name, press_, release, caption in BUTTONS}
     hint = obj("selectionPanel", components=[span(0.04, 0.85, 0.96, 0.96)], children=[
         label("Title", span(0, 0.45, 1, 1), "Fruit Slime", 84, ws.TITLE_PINK),

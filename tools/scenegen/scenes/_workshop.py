@@ -32,6 +32,10 @@ PANEL_RECT = (0.04, 0.09, 0.96, 0.24)  # above the banner strip
 PANEL_PILL = (360, 150)
 DOT_SIZE = 112
 
+# Where an activity's tool buttons show: one spot, big, just above the banner strip.
+HOLD_BUTTON_RECT = at(0.5, 0.17, (720, 190))
+HOLD_BUTTON_COLOUR = NEXT_PINK
+
 
 def camera_and_light():
     return [
@@ -91,12 +95,14 @@ def panel(name, children=(), scripts=()):
 
 def hold_button(name, rect, colour, script, press, release, caption, caption_size=60):
     """A tool button held down: `press` on the finger's down, `release` on its up (wherever
-    the finger is then), both on `script`. Hidden until its stage shows it."""
+    the finger is then), both on `script`; a button that runs its stage from one press has
+    no `release`. Hidden until its stage shows it."""
+    ups = {} if release is None else {"onPointerUp": [binding(script, release)]}
     return obj(name, active=False, components=[
         rect,
         image(sprite="Slime/UI/Pill", color=colour, raycastTarget=True),
-        button(onPointerDown=[binding(script, press)], onPointerUp=[binding(script, release)],
-               normalColor=WHITE, pressedColor=ACTIVITY_PRESSED),
+        button(onPointerDown=[binding(script, press)], **ups, normalColor=WHITE,
+               pressedColor=ACTIVITY_PRESSED),
     ], children=[label("Text", stretch(), caption, caption_size, CAPTION_PINK)])
 
 
@@ -141,3 +147,43 @@ def dot_x(index):
 
 def ui(*children):
     return obj("Canvas", components=[canvas()], children=children)
+
+
+# ---- what the jar activities build their workshops from ----
+
+def mat(colour, shader="plain", gloss=0.85, smooth=0.8, texture=None):
+    """A material description for a scene's own assets."""
+    m = {"type": "Material", "color": colour, "glossiness": gloss, "smoothness": smooth,
+         "shader": shader}
+    if texture:
+        m["texture"] = texture
+    return m
+
+
+def shape(kind, blend=None, **params):
+    """A mesh description; `blend` = (kind, amount) gives it blend shape 0."""
+    m = {"type": "Mesh", "shape": kind, **params}
+    if blend:
+        m["blendShapes"] = [{"kind": blend[0], "amount": blend[1]}]
+    return m
+
+
+def kinematic(mass=1):
+    """A body that rides with its jar until the activity lets it fall."""
+    return component("Rigidbody", mass=mass, isKinematic=True, useGravity=False)
+
+
+def find(node, name):
+    """The first object of that name below `node`, depth first."""
+    for child in node.children:
+        if child.name == name:
+            return child
+        found = find(child, name) if child.children else None
+        if found:
+            return found
+    return None
+
+
+def marks(name, places):
+    """Markers (camera places, work places): (name, position, rotation or None)."""
+    return obj(name, children=[obj(n, position=p, rotation=r) for n, p, r in places])
