@@ -278,10 +278,7 @@ eng::Transform* fruitSlime::camera() const {
 }
 
 std::function<void()> fruitSlime::then(void (fruitSlime::*step)()) {
-    // Tweens may end after the scene has gone; the step then has no one to run on.
-    return [self = eng::Ref<fruitSlime>(this), step] {
-        if (self) (self.get()->*step)();
-    };
+    return activity::whileAlive(*this, step);
 }
 
 // ---------------------------------------------------------------------------------------------

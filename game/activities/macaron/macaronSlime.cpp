@@ -1,5 +1,19 @@
 #include "game/activities/macaron/macaronSlime.h"
 
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Text.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/tween/Tweens.h"
+#include "game/activities/shared/ActivitySteps.h"
+#include "game/app/VibrationManager.h"
+#include "game/app/selectionScene.h"
+#include "kits/deform/SlimeDeformer.h"
+#include "kits/gestures/DragTranslate.h"
+#include "kits/paint/PaintFade.h"
+
 namespace game {
 
 void macaronSlime::reflect(eng::Reflect<macaronSlime>& r) {
@@ -88,32 +102,698 @@ void macaronSlime::reflect(eng::Reflect<macaronSlime>& r) {
         .method("clickCap", &macaronSlime::clickCap);
 }
 
-// The activity's steps, for now empty, so the scene can be laid out against its fields.
-void macaronSlime::awake() {}
-void macaronSlime::start() {}
-void macaronSlime::update() {}
-void macaronSlime::moveCam() {}
-void macaronSlime::moveCam2() {}
-void macaronSlime::disableCollider() {}
-void macaronSlime::enableCollider() {}
-void macaronSlime::playvib() {}
-void macaronSlime::B4Down() {}
-void macaronSlime::B4Up() {}
-void macaronSlime::B10Down() {}
-void macaronSlime::B10Up() {}
-void macaronSlime::B2Down() {}
-void macaronSlime::B2Up() {}
-void macaronSlime::B7Down() {}
-void macaronSlime::B7Up() {}
-void macaronSlime::B3Down() {}
-void macaronSlime::B3Up() {}
-void macaronSlime::B5Down() {}
-void macaronSlime::B11Down() {}
-void macaronSlime::B11Up() {}
-void macaronSlime::B8Down() {}
-void macaronSlime::B8Up() {}
-void macaronSlime::sprayDown() {}
-void macaronSlime::sparyUp() {}
-void macaronSlime::clickCap(eng::Ref<eng::GameObject>) {}
+namespace {
+
+constexpr int kContainers = 11;
+constexpr float kReach = 100.0f;
+constexpr float kAway = 20.0f;
+constexpr float kHapticTick = 0.1f;
+constexpr float kFull = 100.0f;
+constexpr float kSpraySeconds = 5.0f;
+constexpr float kRubSeconds = 7.0f;
+constexpr float kSinkStep = 0.002f;
+constexpr float kColourRate = 0.4f;
+
+template <class T>
+T* entry(const std::vector<eng::Ref<T>>& list, int i) {
+    if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<std::size_t>(i)].get();
+}
+
+void setWeights(const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& meshes, float weight) {
+    for (const auto& m : meshes) {
+        if (m) m->setBlendShapeWeight(0, weight);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Checks where a step uses the scene: a missing part skips that step only, with one line.
+
+template <class T>
+T* macaronSlime::need(const eng::Ref<T>& ref, const char* what) {
+    if (!ref) log().error(std::string("macaronSlime: no ") + what + " in the scene; skipped");
+    return ref.get();
+}
+
+template <class T>
+T* macaronSlime::need(const std::vector<eng::Ref<T>>& list, int i, const char* what) {
+    T* found = entry(list, i);
+    if (!found) {
+        log().error(std::string("macaronSlime: no ") + what + "[" + std::to_string(i) +
+                    "] in the scene; skipped");
+    }
+    return found;
+}
+
+void macaronSlime::play(const eng::Ref<eng::AudioSource>& sound, const char* what) {
+    if (auto* s = need(sound, what)) s->play();
+}
+
+void macaronSlime::stop(const eng::Ref<eng::AudioSource>& sound, const char* what) {
+    if (auto* s = need(sound, what)) s->stop();
+}
+
+void macaronSlime::show(const eng::Ref<eng::GameObject>& button, bool shown, const char* what) {
+    if (auto* b = need(button, what)) b->setActive(shown);
+}
+
+eng::GameObject* macaronSlime::container() const {
+    return entry(slimeObj, val - 1);
+}
+
+void macaronSlime::letGo(eng::GameObject* piece, const char* what) {
+    if (!piece) return;
+    if (!piece->getComponent<eng::Collider>() || !piece->getComponent<eng::Rigidbody>()) {
+        log().error(std::string("macaronSlime: ") + what + " \"" + eng::printable(piece->path()) +
+                    "\" lacks a collider or a rigid body; it is let go as it is");
+    }
+    activity::letGo(*piece, need(objP, "objP"));
+}
+
+eng::GameObject* macaronSlime::meshObject(
+    const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& list, int i, const char* what) {
+    auto* mesh = need(list, i, what);
+    return mesh ? &mesh->gameObject() : nullptr;
+}
+
+void macaronSlime::sendAway(eng::GameObject* object, float delay) {
+    if (object) activity::sendAway(eng::tweens(runtime()), object->transform(), kAway, 2.0f, delay);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation, start and the frame
+
+void macaronSlime::awake() {
+    if (!selectionScene::sceneComplete) return;
+    // Back to a finished activity: its panel, at once, and nothing left to pick.
+    for (const auto& c : slimeObj) {
+        if (c) c->setActive(false);
+    }
+    show(selectionPanel, false, "selectionPanel");
+    show(activityPanel, true, "activityPanel");
+}
+
+void macaronSlime::start() {
+    countB2 = 0;
+    playB4 = playB10 = playB2 = playB3 = playB7 = playB5 = playB11 = playB8 = playB6 = false;
+    blendVal = sparyTime = 0.0f;
+    countHit = countHitneedle = 0;
+    mixSlime = false;
+    completeMix = true;
+    countObj = 0;
+    timeVal = movePos = 0.0f;
+    invoke("enableCollider", 1.0f);
+}
+
+void macaronSlime::update() {
+    touchInput();
+    if (playB4) stageB4();
+    if (playB10) stageB10();
+    if (playB2) stageTwoPieces(playB2, B2, b2Button, "B2", "b2Button", true);
+    if (playB7) stageTwoPieces(playB7, B7, b7Button, "B7", "b7Button", false);
+    if (playB3) stageB3();
+    if (playB5) stageB5();
+    if (playB11) stageB11();
+    if (playB8) stageB8();
+    if (playB6) sprayStage();
+    knifeStage();
+    needleStage();
+    if (countObj == kContainers) finalMix();
+    rub();
+    finish();
+}
+
+void macaronSlime::touchInput() {
+    if (input().touchCount() == 0) return;
+    const eng::Touch& touch = input().getTouch(0);
+    // A cancelled touch has ended too: the rub sound must not play on without a finger.
+    if ((touch.phase == eng::TouchPhase::Ended || touch.phase == eng::TouchPhase::Canceled) &&
+        slimeS && slimeS->isPlaying()) {
+        slimeS->stop();
+    }
+    if (touch.phase != eng::TouchPhase::Began) return;
+    auto hit = activity::screenHit(runtime(), touch.position, kReach);
+    if (!hit) return;
+    eng::Collider& collider = *hit->collider;
+    eng::GameObject& object = collider.gameObject();
+    if (object.compareTag("obj")) pick(object, collider);
+    if (object.compareTag("cap")) tapCap(object, collider);
+}
+
+void macaronSlime::pick(eng::GameObject& hit, eng::Collider& collider) {
+    const int count = static_cast<int>(std::min(
+        {static_cast<std::size_t>(kContainers), slimeObj.size(), capObj.size(), objPos.size()}));
+    const auto number = activity::containerNumber(hit.name(), count);
+    if (!number) {
+        log().error("macaronSlime: \"" + eng::printable(hit.name()) +
+                    "\" is tagged obj but its name does not end in a container number from 01 "
+                    "to " +
+                    std::to_string(count) + "; it is not picked");
+        return;
+    }
+    hit.setTag("hitobj");
+    collider.setEnabled(false);
+    val = *number;
+    auto& tw = eng::tweens(runtime());
+    if (eng::Transform* place = entry(objPos, val - 1)) {
+        activity::glideToMark(tw, hit.transform(), *place, 0.5f);
+    }
+    if (val == 6) tw.scale(hit.transform(), glm::vec3(1.13f, 1.02f, 1.13f), 0.5f);
+    if (val == 9) {
+        tw.scale(hit.transform(), glm::vec3(0.2f), 1.0f)
+            .onComplete(activity::whileAlive(*this, &macaronSlime::knifePreparation));
+    }
+    if (val == 3) tw.scale(hit.transform(), glm::vec3(1.0f), 1.0f);
+    disableCollider();
+    // The containers' first switch-on may still be pending: it must not make a second
+    // container pickable while this one's stage runs.
+    cancelInvoke("enableCollider");
+    invoke("moveCam", 1.0f);
+    if (auto* click = need(clickS, "clickS")) {
+        click->pitch = random().range(1.2f, 1.9f);
+        click->play();
+    }
+}
+
+void macaronSlime::tapCap(eng::GameObject& hit, eng::Collider& collider) {
+    collider.setEnabled(false);
+    clickCap(eng::Ref<eng::GameObject>(hit));
+    hit.setTag("caphit");
+    if (auto* tap = need(capS, "capS")) {
+        tap->pitch = random().range(1.2f, 1.9f);
+        tap->play();
+    }
+}
+
+void macaronSlime::moveCam() {
+    activity::cameraToMark(runtime(), need(camPos, 0, "camPos"), 1.0f,
+                           activity::whileAlive(*this, &macaronSlime::enableBtn));
+}
+
+void macaronSlime::enableBtn() {
+    activity::setCollider(need(capObj, val - 1, "capObj"), true);
+}
+
+void macaronSlime::moveCam2() {
+    activity::cameraToMark(runtime(), need(camPos, 1, "camPos"), 1.0f,
+                           activity::whileAlive(*this, &macaronSlime::stageCounted));
+}
+
+void macaronSlime::stageCounted() {
+    activity::setColliders(slimeObj, true);
+    ++countObj;
+}
+
+void macaronSlime::disableCollider() {
+    activity::setColliders(slimeObj, false);
+}
+
+void macaronSlime::enableCollider() {
+    activity::setColliders(slimeObj, true);
+}
+
+void macaronSlime::playvib() {
+    VibrationManager& haptics = VibrationManager::Instance();
+    if (haptics.isVibrate) haptics.SoftVibration(runtime());
+}
+
+void macaronSlime::startHaptics() {
+    invokeRepeating("playvib", kHapticTick, kHapticTick);
+}
+
+void macaronSlime::stopHaptics() {
+    cancelInvoke("playvib");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The buttons
+
+void macaronSlime::press(bool& flag, const eng::Ref<eng::AudioSource>& sound, const char* what) {
+    flag = true;
+    play(sound, what);
+    startHaptics();
+}
+
+void macaronSlime::B4Down() {
+    press(playB4, squishS, "squishS");
+}
+void macaronSlime::B10Down() {
+    press(playB10, dropS, "dropS");
+}
+void macaronSlime::B2Down() {
+    press(playB2, squishS, "squishS");
+}
+void macaronSlime::B7Down() {
+    press(playB7, squishS, "squishS");
+}
+void macaronSlime::B3Down() {
+    press(playB3, CreamS, "CreamS");
+}
+void macaronSlime::B11Down() {
+    press(playB11, sandS2, "sandS2");
+}
+void macaronSlime::B8Down() {
+    press(playB8, sandS, "sandS");
+}
+
+void macaronSlime::B5Down() {
+    press(playB5, dropS, "dropS");
+    if (auto* pin = need(spary2Pin, "spary2Pin")) {
+        eng::tweens(runtime()).move(pin->transform(), glm::vec3(-0.375f, -0.694f, 4.45f), 0.2f);
+    }
+}
+
+void macaronSlime::B4Up() {
+    playB4 = false;
+    stop(squishS, "squishS");
+    stopHaptics();
+}
+
+void macaronSlime::B10Up() {
+    // The drop sound plays on to its end.
+    playB10 = false;
+    stopHaptics();
+}
+
+void macaronSlime::B2Up() {
+    playB2 = false;
+    stop(squishS, "squishS");
+    stopHaptics();
+}
+
+void macaronSlime::B7Up() {
+    playB7 = false;
+    stop(squishS, "squishS");
+    stopHaptics();
+}
+
+void macaronSlime::B3Up() {
+    playB3 = false;
+    stop(CreamS, "CreamS");
+    stopHaptics();
+}
+
+void macaronSlime::B11Up() {
+    playB11 = false;
+    stop(sandS2, "sandS2");
+    stopHaptics();
+}
+
+void macaronSlime::B8Up() {
+    playB8 = false;
+    if (auto* s = need(sandS, "sandS")) s->pause();
+    stopHaptics();
+}
+
+void macaronSlime::sprayDown() {
+    auto& tw = eng::tweens(runtime());
+    if (eng::GameObject* bottle = container()) {
+        tw.rotateLocal(bottle->transform(), glm::vec3(90, -90, 0), 0.5f);
+    }
+    if (auto* pin = need(sparyPin, "sparyPin")) {
+        tw.killAll(*pin);  // a press does not pile its bob on an earlier one
+        tw.moveLocalY(pin->transform(), 0.521f, 0.2f)
+            .setDelay(0.5f)
+            .setLoops(-1, eng::LoopType::Yoyo);
+    }
+    if (auto* mist = need(partSpray, "partSpray")) mist->play();
+    playB6 = true;
+    play(sprayS, "sprayS");
+    startHaptics();
+}
+
+void macaronSlime::sparyUp() {
+    auto& tw = eng::tweens(runtime());
+    if (eng::GameObject* bottle = container()) {
+        tw.rotateLocal(bottle->transform(), glm::vec3(0, -90, 0), 0.5f);
+    }
+    if (auto* mist = need(partSpray, "partSpray")) mist->stop();
+    playB6 = false;
+    if (auto* pin = need(sparyPin, "sparyPin")) {
+        // Killed rather than paused: paused endless bobs would pile up with every press.
+        tw.killAll(*pin);
+        tw.moveLocalY(pin->transform(), 0.554f, 0.1f);
+    }
+    stop(sprayS, "sprayS");
+    stopHaptics();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Openings
+
+void macaronSlime::fling(eng::GameObject& cap, float delay) {
+    activity::reparent(cap, &gameObject());
+    eng::tweens(runtime()).moveLocalX(cap.transform(), kAway, 0.5f).setDelay(delay);
+}
+
+eng::TweenHandle macaronSlime::tilt(eng::GameObject& box) {
+    return eng::tweens(runtime())
+        .rotateLocal(box.transform(), glm::vec3(60, 180, 0), 0.5f)
+        .setDelay(0.5f);
+}
+
+void macaronSlime::clickCap(eng::Ref<eng::GameObject> capRef) {
+    if (!capRef) return;
+    eng::GameObject& cap = *capRef;
+    auto& tw = eng::tweens(runtime());
+    eng::GameObject* box = container();
+    switch (val) {
+        case 1:
+            fling(cap, 0.2f);
+            if (auto* tool = need(needle, "needle")) {
+                tw.moveLocal(tool->transform(), glm::vec3(-0.2f, -0.48f, 3.69f), 1.5f)
+                    .setEase(eng::Ease::Linear)
+                    .onComplete(activity::whileAlive(*this, &macaronSlime::needleReady));
+            }
+            if (box) {
+                tw.rotateLocal(box->transform(), glm::vec3(-56, 50, -45), 0.5f).setDelay(0.5f);
+            }
+            break;
+        case 2:
+        case 7:
+            if (auto* lid = need(capObj, val - 1, "capObj")) {
+                tw.rotateLocal(lid->transform(), glm::vec3(180, 0, 0), 0.5f);
+            }
+            if (box) {
+                tilt(*box).onComplete(activity::whileAlive(
+                    *this, val == 2 ? &macaronSlime::showB2 : &macaronSlime::showB7));
+            }
+            break;
+        case 3:
+            fling(cap, 0.2f);
+            show(b3Button, true, "b3Button");
+            break;
+        case 4:
+            fling(cap, 0.5f);
+            if (box) tilt(*box).onComplete(activity::whileAlive(*this, &macaronSlime::showB4));
+            break;
+        case 5:
+            fling(cap, 0.1f);
+            if (box) {
+                tw.rotateLocal(box->transform(), glm::vec3(90, 202, -61), 0.5f).setDelay(0.2f);
+            }
+            show(b5Button, true, "b5Button");
+            break;
+        case 6:
+            activity::reparent(cap, &gameObject());
+            tw.moveLocalY(cap.transform(), 4.2f, 0.5f).setDelay(0.5f);
+            if (box) {
+                // The bottle is dragged by the finger held on it; its limits stay as authored.
+                for (auto* drag : box->getComponents<kits::gestures::DragTranslate>()) {
+                    drag->setEnabled(true);
+                }
+                activity::setFingerEvents(*box, true);
+            }
+            if (auto* s = need(slime, "slime")) activity::setPainting(*s, true);
+            break;
+        case 8:
+            fling(cap, 0.1f);
+            if (auto* shell = meshObject(B8, 0, "B8")) {
+                tw.moveLocal(shell->transform(), glm::vec3(-0.203f, 0.279f, -0.329f), 0.5f)
+                    .setDelay(0.1f)
+                    .onComplete(activity::whileAlive(*this, &macaronSlime::showB8));
+            }
+            break;
+        case 10:
+            activity::reparent(cap, &gameObject());
+            tw.moveLocalY(cap.transform(), 0.48f, 0.5f);
+            tw.moveLocalY(cap.transform(), 0.19f, 0.5f).setDelay(0.5f);
+            if (box) {
+                tw.moveLocalX(box->transform(), kAway, 0.5f)
+                    .setDelay(0.5f)
+                    .onComplete(activity::whileAlive(*this, &macaronSlime::showB10));
+            }
+            break;
+        case 11:
+            fling(cap, 0.1f);
+            if (auto* shell = meshObject(B11, 1, "B11")) {
+                tw.moveLocal(shell->transform(), glm::vec3(0.0f, 0.33f, -0.233f), 0.5f)
+                    .setDelay(0.1f)
+                    .onComplete(activity::whileAlive(*this, &macaronSlime::showB11));
+            }
+            break;
+        default:
+            break;  // container 9 opens with its pick; its cap only clicks
+    }
+}
+
+void macaronSlime::showB2() {
+    show(b2Button, true, "b2Button");
+}
+void macaronSlime::showB7() {
+    show(b7Button, true, "b7Button");
+}
+void macaronSlime::showB4() {
+    show(b4Button, true, "b4Button");
+}
+void macaronSlime::showB8() {
+    show(b8Button, true, "b8Button");
+}
+void macaronSlime::showB10() {
+    show(b10Button, true, "b10Button");
+}
+void macaronSlime::showB11() {
+    show(b11Button, true, "b11Button");
+}
+
+void macaronSlime::needleReady() {
+    if (auto* tool = need(needle, "needle")) activity::setToolDrag(*tool, true);
+}
+
+void macaronSlime::knifePreparation() {
+    auto* tool = need(knife, "knife");
+    if (tool) {
+        eng::tweens(runtime())
+            .moveLocal(tool->transform(), glm::vec3(0.36f, 0.539f, 4.131f), 1.5f)
+            .setEase(eng::Ease::Linear);
+    }
+    auto* pieces = need(Parts, "Parts");
+    if (!pieces) return;
+    for (eng::Transform* child : pieces->transform().children()) {
+        activity::setCollider(&child->gameObject(), true);
+        // In the loop on purpose: with no pieces to cut the knife is not handed over.
+        if (tool) activity::setToolDrag(*tool, true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The per-frame tool stages
+
+bool macaronSlime::squeeze(const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& meshes,
+                           float step) {
+    if (blendVal < kFull) {
+        blendVal += step;
+        setWeights(meshes, blendVal);
+        return false;
+    }
+    return true;
+}
+
+void macaronSlime::endHold(bool& flag, const eng::Ref<eng::GameObject>& button,
+                           const char* buttonName) {
+    flag = false;
+    show(button, false, buttonName);
+    blendVal = 0.0f;
+    stopHaptics();
+}
+
+void macaronSlime::stageB4() {
+    if (!squeeze(B4, 1.5f)) return;
+    letGo(meshObject(B4, 0, "B4"), "B4[0]");
+    sendAway(container(), 0.3f);
+    invoke("moveCam2", 1.0f);
+    endHold(playB4, b4Button, "b4Button");
+    stop(squishS, "squishS");
+}
+
+void macaronSlime::stageB10() {
+    if (!squeeze(B10, 2.0f)) return;
+    letGo(meshObject(B10, 1, "B10"), "B10[1]");
+    invoke("moveCam2", 1.0f);
+    sendAway(need(capObj, val - 1, "capObj"), 0.3f);  // the container itself left at the opening
+    endHold(playB10, b10Button, "b10Button");
+}
+
+void macaronSlime::stageTwoPieces(bool& flag,
+                                  const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& pieces,
+                                  const eng::Ref<eng::GameObject>& button, const char* name,
+                                  const char* buttonName, bool sayFirst) {
+    if (blendVal > kFull) return;
+    blendVal += 1.5f;
+    eng::SkinnedMeshRenderer* piece = entry(pieces, countB2);
+    if (piece) piece->setBlendShapeWeight(0, blendVal);
+    if (blendVal < kFull) return;
+    blendVal = 0.0f;
+    if (piece) {
+        letGo(&piece->gameObject(), name);
+    } else {
+        need(pieces, countB2, name);
+    }
+    if (countB2 == 0) {
+        countB2 = 1;  // the same hold goes on with the second piece
+        if (sayFirst) log().info("value of b2 is " + std::to_string(countB2));
+        return;
+    }
+    flag = false;
+    show(button, false, buttonName);
+    sendAway(container(), 0.0f);
+    log().info("value of b2 in else is " + std::to_string(countB2));
+    moveCam2();
+    countB2 = 0;
+    stop(squishS, "squishS");
+    stopHaptics();
+}
+
+void macaronSlime::stageB3() {
+    if (blendVal < kFull) {
+        blendVal += 2.0f;
+        if (auto* m = entry(B3, 0)) m->setBlendShapeWeight(0, blendVal);
+        return;
+    }
+    letGo(meshObject(B3, 0, "B3"), "B3[0]");
+    sendAway(container(), 0.3f);
+    invoke("moveCam2", 1.0f);
+    endHold(playB3, b3Button, "b3Button");
+    stop(CreamS, "CreamS");
+}
+
+void macaronSlime::stageB5() {
+    if (blendVal < kFull) {
+        blendVal += 2.0f;
+        if (auto* m = entry(B5, 0)) m->setBlendShapeWeight(0, blendVal);
+        return;
+    }
+    // The pin's drop only changes hands: it stays where it is.
+    if (auto* drop = meshObject(B5, 0, "B5")) activity::reparent(*drop, need(objP, "objP"));
+    sendAway(container(), 0.6f);
+    invoke("moveCam2", 1.0f);
+    endHold(playB5, b5Button, "b5Button");
+}
+
+void macaronSlime::stageB11() {
+    if (!squeeze(B11, 1.5f)) return;
+    letGo(meshObject(B11, 0, "B11"), "B11[0]");
+    sendAway(container(), 0.3f);
+    invoke("moveCam2", 1.0f);
+    endHold(playB11, b11Button, "b11Button");
+    stop(sandS2, "sandS2");
+}
+
+void macaronSlime::stageB8() {
+    if (!squeeze(B8, 2.0f)) return;
+    playB8 = false;
+    eng::GameObject* shell = meshObject(B8, 0, "B8");
+    eng::GameObject* filling = meshObject(B8, 1, "B8");
+    if (shell && filling) activity::reparent(*filling, shell);
+    if (shell) activity::reparent(*shell, &gameObject());
+    sendAway(container(), 0.3f);
+    if (shell) {
+        auto& tw = eng::tweens(runtime());
+        tw.rotateLocal(shell->transform(), glm::vec3(180, -90, 0), 0.5f).setDelay(0.3f);
+        tw.moveLocal(shell->transform(), glm::vec3(-0.5f, -0.221f, 4.221f), 0.5f)
+            .setDelay(0.3f)
+            .onComplete(activity::whileAlive(*this, &macaronSlime::throwB8));
+    } else {
+        throwB8();
+    }
+    endHold(playB8, b8Button, "b8Button");
+    stop(sandS, "sandS");
+}
+
+void macaronSlime::throwB8() {
+    letGo(meshObject(B8, 1, "B8"), "B8[1]");
+    if (auto* shell = entry(B8, 0)) sendAway(&shell->gameObject(), 0.5f);
+    invoke("moveCam2", 1.3f);
+}
+
+void macaronSlime::sprayStage() {
+    sparyTime += time().deltaTime;
+    if (sparyTime < kSpraySeconds) return;
+    if (eng::GameObject* bottle = container()) {
+        activity::setToolGestures(*bottle, false);
+        sendAway(bottle, 0.0f);
+    }
+    playB6 = false;
+    sparyTime = 0.0f;
+    if (auto* s = need(slime, "slime")) activity::setPainting(*s, false);
+    if (auto* mist = need(partSpray, "partSpray")) mist->stop();
+    moveCam2();
+    if (auto* pin = need(sparyPin, "sparyPin")) eng::tweens(runtime()).killAll(*pin);
+    stop(sprayS, "sprayS");
+    stopHaptics();
+}
+
+void macaronSlime::knifeStage() {
+    // Only in the knife's own stage: elsewhere the count means nothing to it.
+    if (val != 9 || countHit < kKnifePieces) return;
+    if (auto* tool = need(knife, "knife")) activity::setToolDrag(*tool, false);
+    sendAway(container(), 0.2f);
+    sendAway(knife.get(), 0.3f);
+    countHit = 0;
+    invoke("moveCam2", 1.0f);
+}
+
+void macaronSlime::needleStage() {
+    if (val != 1 || countHitneedle < kNeedlePieces) return;
+    if (auto* tool = need(needle, "needle")) activity::setToolDrag(*tool, false);
+    sendAway(container(), 0.2f);
+    sendAway(needle.get(), 0.3f);
+    countHitneedle = 0;
+    invoke("moveCam2", 1.5f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The final mix and the finish
+
+void macaronSlime::finalMix() {
+    if (const eng::Transform* mark = need(camPos, 2, "camPos")) {
+        if (eng::Transform* cam = activity::mainCamera(runtime())) {
+            auto& tw = eng::tweens(runtime());
+            tw.moveLocal(*cam, mark->position(), 0.5f);
+            tw.rotateLocal(*cam, mark->eulerAngles(), 0.5f);
+        }
+    }
+    if (auto* holder = need(objP, "objP")) activity::freezeContents(holder->transform());
+    if (auto* s = need(slime, "slime")) {
+        if (auto* deformer = s->getComponent<kits::deform::SlimeDeformer>()) {
+            deformer->setEnabled(true);
+        }
+    }
+    mixSlime = true;
+    if (auto* s = slime.get()) activity::setPainting(*s, true);
+    countObj = kContainers + 1;  // once
+}
+
+void macaronSlime::rub() {
+    if (input().touchCount() == 0 || !mixSlime) return;
+    const eng::Touch& touch = input().getTouch(0);
+    if (touch.phase != eng::TouchPhase::Moved) return;
+    auto hit = activity::screenHit(runtime(), touch.position, kReach);
+    if (!hit || hit->collider->gameObject().name() != "slime") return;
+    const float dt = time().deltaTime;
+    timeVal += dt;
+    movePos -= kSinkStep;
+    if (objP) objP->transform().setLocalPosition(glm::vec3(0, movePos, 0));
+    if (auto* renderer = slime ? slime->getComponent<eng::Renderer>() : nullptr;
+        renderer && slimeEndClr) {
+        if (auto material = renderer->material()) {
+            activity::stirColour(*material, slimeEndClr->color(), dt, kColourRate);
+        }
+    }
+    if (slimeS && !slimeS->isPlaying()) slimeS->play();
+}
+
+void macaronSlime::finish() {
+    if (timeVal < kRubSeconds || !completeMix) return;
+    log().info("stop it ");
+    if (slime) {
+        if (auto* fade = slime->getComponent<kits::paint::PaintFade>()) fade->setEnabled(true);
+    }
+    completeMix = false;
+    selectionScene::sceneComplete = true;
+    show(activityPanel, true, "activityPanel");
+}
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/tween/Tweens.h"
 
 namespace game {
 
@@ -138,6 +139,65 @@ class macaronSlime : public eng::Script {
     void sparyUp();
     /// Opens container `val` as its contents need; `cap` is the one tapped.
     void clickCap(eng::Ref<eng::GameObject> cap);
+
+  private:
+    // Where a step uses the scene, a missing part skips that step with one error line.
+    template <class T>
+    T* need(const eng::Ref<T>& ref, const char* what);
+    template <class T>
+    T* need(const std::vector<eng::Ref<T>>& list, int i, const char* what);
+    void play(const eng::Ref<eng::AudioSource>& sound, const char* what);
+    void stop(const eng::Ref<eng::AudioSource>& sound, const char* what);
+    void show(const eng::Ref<eng::GameObject>& button, bool shown, const char* what);
+    /// Container `val`, or null.
+    eng::GameObject* container() const;
+    eng::GameObject* meshObject(const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& list, int i,
+                                const char* what);
+    /// Lets a piece fall onto the slime under objP.
+    void letGo(eng::GameObject* piece, const char* what);
+    void sendAway(eng::GameObject* object, float delay);
+
+    void touchInput();
+    void pick(eng::GameObject& hit, eng::Collider& collider);
+    void tapCap(eng::GameObject& hit, eng::Collider& collider);
+    void enableBtn();
+    void stageCounted();
+    void startHaptics();
+    void stopHaptics();
+    void press(bool& flag, const eng::Ref<eng::AudioSource>& sound, const char* what);
+
+    // Openings and their completion steps.
+    void fling(eng::GameObject& cap, float delay);
+    eng::TweenHandle tilt(eng::GameObject& box);
+    void showB2();
+    void showB7();
+    void showB4();
+    void showB8();
+    void showB10();
+    void showB11();
+    void needleReady();
+    void knifePreparation();
+
+    // The per-frame tool stages.
+    /// Adds `step` to the shared weight while it is below 100; true once it is not.
+    bool squeeze(const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& meshes, float step);
+    void endHold(bool& flag, const eng::Ref<eng::GameObject>& button, const char* buttonName);
+    void stageB4();
+    void stageB10();
+    void stageTwoPieces(bool& flag, const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& pieces,
+                        const eng::Ref<eng::GameObject>& button, const char* name,
+                        const char* buttonName, bool sayFirst);
+    void stageB3();
+    void stageB5();
+    void stageB11();
+    void stageB8();
+    void throwB8();
+    void sprayStage();
+    void knifeStage();
+    void needleStage();
+    void finalMix();
+    void rub();
+    void finish();
 };
 
 }  // namespace game

@@ -56,13 +56,13 @@ void cameraToMark(eng::Runtime& runtime, const eng::Transform* mark, float secon
         if (done) done();
         return;
     }
-    auto move = eng::tweens(runtime).moveLocal(*camera, mark->position(), seconds)
+    auto move = eng::tweens(runtime)
+                    .moveLocal(*camera, mark->position(), seconds)
                     .setEase(eng::Ease::Linear);
     if (done) move.onComplete(std::move(done));
 }
 
-std::optional<eng::RaycastHit> screenHit(const eng::Runtime& runtime, glm::vec2 px,
-                                         float reach) {
+std::optional<eng::RaycastHit> screenHit(const eng::Runtime& runtime, glm::vec2 px, float reach) {
     const eng::Camera* camera = eng::Camera::main(runtime);
     const auto* physics = runtime.findModule<eng::Physics>();
     if (!camera || !physics) return std::nullopt;

@@ -19,6 +19,15 @@
 
 namespace game::activity {
 
+/// `step` of `script`, to run when a tween ends or a call comes due; it does nothing once the
+/// script is gone (a scene left mid-stage).
+template <class S>
+std::function<void()> whileAlive(S& script, void (S::*step)()) {
+    return [self = eng::Ref<S>(&script), step] {
+        if (self) (self.get()->*step)();
+    };
+}
+
 /// The number written in the last two characters of `name`, when it is 1..`count` (a list of
 /// `count` containers); otherwise none.
 std::optional<int> containerNumber(std::string_view name, int count);
@@ -43,8 +52,7 @@ void cameraToMark(eng::Runtime& runtime, const eng::Transform* mark, float secon
 
 /// The nearest collider along the main camera's ray through screen pixel `px`, within
 /// `reach` world units.
-std::optional<eng::RaycastHit> screenHit(const eng::Runtime& runtime, glm::vec2 px,
-                                         float reach);
+std::optional<eng::RaycastHit> screenHit(const eng::Runtime& runtime, glm::vec2 px, float reach);
 
 /// Drops `piece` into the bowl: re-parented to `holder` keeping its world pose, its first
 /// collider enabled, its body switched to dynamic with gravity. Missing parts are skipped.

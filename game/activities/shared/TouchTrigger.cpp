@@ -10,8 +10,8 @@ namespace game::touch {
 bool popPiece(eng::Script& by, eng::GameObject& piece, eng::GameObject* holder, glm::vec3 push) {
     auto* body = piece.getComponent<eng::Rigidbody>();
     if (!body) {
-        by.log().error(by.type().name + " on " + eng::printable(by.gameObject().path()) +
-                       ": \"" + eng::printable(piece.path()) +
+        by.log().error(by.type().name + " on " + eng::printable(by.gameObject().path()) + ": \"" +
+                       eng::printable(piece.path()) +
                        "\" has no rigid body to let go; it is not popped");
         return false;
     }
