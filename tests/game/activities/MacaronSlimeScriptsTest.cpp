@@ -1,0 +1,94 @@
+// The macaron slime played by real input on the repo's scene: every stage in an order of its
+// own, the autoplay from the selection screen, and a return to a finished activity. The scripts
+// check each stage as it goes; these tests read the trace for what spans the play.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/game/activities/ActivityFixture.h"
+#include "tests/support/ScriptPlay.h"
+
+namespace test {
+namespace {
+
+using nlohmann::json;
+
+class MacaronSlimeScripts : public ::testing::Test {
+  protected:
+    PlayedScript play(const std::string& relative) {
+        PlayedScript p = playScript(registered.types, relative, folder);
+        EXPECT_EQ(p.report.exitCode, player::kExitPassed) << relative << ": " << p.report.message;
+        return p;
+    }
+
+    Registered registered;
+    TempFolder folder{"macaron"};
+};
+
+/// The frames each step of a played script took, first to last, with the step itself.
+struct StepSpan {
+    long long first, last;
+    json step;
+};
+
+std::vector<StepSpan> spans(const PlayedScript& p, const json& script) {
+    std::vector<StepSpan> out;
+    long long previous = 0;
+    for (const auto& e : p.trace) {
+        if (e["kind"] != "step") continue;
+        const long long frame = e["frame"];
+        const std::size_t index = e["index"].get<std::size_t>() - 1;
+        out.push_back({previous + 1, frame, script["steps"][index]});
+        previous = frame;
+    }
+    return out;
+}
+
+TEST_F(MacaronSlimeScripts, EveryStageInAnOrderOfItsOwnEndsOnceAndThePulsesFollowTheTools) {
+    const PlayedScript p = play("macaron/stages.json");
+    EXPECT_EQ(p.errorLines(), 0);
+    EXPECT_EQ(p.logLines("stop it "), 1);
+    EXPECT_EQ(p.logLines("value of b2 is 1"), 1) << "stage 2's first piece only";
+    EXPECT_EQ(p.logLines("value of b2 in else is 1"), 2) << "the second piece of 2 and of 7";
+
+    std::ifstream in(repoAssets() / "scripts" / "macaron" / "stages.json");
+    const json script = json::parse(in);
+    const auto steps = spans(p, script);
+    // Every pulse comes while a tool is held or dragged, or while the drop runs its stage
+    // from its one press (51 frames); and a dragged needle or knife pulses once a pop.
+    int needle = 0, knife = 0;
+    for (const auto& e : p.trace) {
+        if (e["kind"] != "haptics") continue;
+        const long long frame = e["frame"];
+        bool inside = false;
+        for (const StepSpan& s : steps) {
+            const bool held = s.step.contains("hold") || s.step.contains("drag");
+            const bool drop = s.step.value("click", "") == "b5Button";
+            if ((held && frame >= s.first && frame <= s.last) ||
+                (drop && frame >= s.first && frame <= s.last + 51)) {
+                inside = true;
+                needle += s.step.value("drag", "") == "needle";
+                knife += s.step.value("drag", "") == "knife";
+            }
+        }
+        EXPECT_TRUE(inside) << "a pulse at frame " << frame << " with nothing held";
+    }
+    EXPECT_EQ(needle, 24);
+    EXPECT_EQ(knife, 35);
+}
+
+TEST_F(MacaronSlimeScripts, TheAutoplayGoesFromTheSelectionScreenToThePanel) {
+    const PlayedScript p = play("autoplay/MacaronSlime.json");
+    EXPECT_EQ(p.logLines("stop it "), 1);
+}
+
+TEST_F(MacaronSlimeScripts, AReturnToTheFinishedActivityOpensOnItsPanelWithNothingToPick) {
+    const PlayedScript p = play("macaron/return.json");
+    EXPECT_EQ(p.errorLines(), 0);
+}
+
+}  // namespace
+}  // namespace test
