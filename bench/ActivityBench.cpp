@@ -1,15 +1,17 @@
-// One logic frame of an activity scene, in a running game (no drawing): the fruit slime at its
-// overview and while it is stirred (every poured piece frozen in the bowl, the slime squished
-// and painted), beside the roll slime's frame, the anchor measured in the same run.
+// One logic frame of an activity scene, in a running game (no drawing): the fruit and macaron
+// slimes at their overview and while they are stirred (every poured piece frozen, the slime
+// squished and painted), beside the roll slime's frame, the anchor measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <glm/vec2.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "game/activities/fruitslime/fruitSlime.h"
+#include "game/activities/macaron/macaronSlime.h"
 #include "player/GameHost.h"
 #include "player/Registration.h"
 
@@ -28,6 +30,18 @@ struct Game {
 
 enum class Moment { Overview, Stirring };
 
+/// Sets `Activity` up as after its last stage, so the next frame opens the mixing view; the
+/// screen point of its slime, or none.
+template <class Activity>
+std::optional<glm::vec2> readyToStir(eng::Runtime& rt, int stages) {
+    auto* activity = rt.findObjectOfType<Activity>();
+    const eng::Camera* camera = eng::Camera::main(rt);
+    if (!activity || !activity->slime || !camera) return std::nullopt;
+    activity->countObj = stages;
+    for (int i = 0; i < kWarmFrames; ++i) rt.step(kDt);
+    return glm::vec2(camera->worldToScreenPoint(activity->slime->transform().position()));
+}
+
 void BM_ActivityFrame(benchmark::State& state, const char* scene, Moment moment) {
     Game game;
     player::GameHost host(game.types, kAssets);
@@ -39,15 +53,14 @@ void BM_ActivityFrame(benchmark::State& state, const char* scene, Moment moment)
     for (int i = 0; i < kWarmFrames; ++i) rt.step(kDt);
     glm::vec2 over{0.0f};
     if (moment == Moment::Stirring) {
-        auto* fruit = rt.findObjectOfType<game::fruitSlime>();
-        const eng::Camera* camera = eng::Camera::main(rt);
-        if (!fruit || !fruit->slime || !camera) {
-            state.SkipWithError("no fruit slime to stir");
+        const auto at = std::string(scene) == "FruitSlime"
+                            ? readyToStir<game::fruitSlime>(rt, 14)
+                            : readyToStir<game::macaronSlime>(rt, 11);
+        if (!at) {
+            state.SkipWithError("no slime to stir");
             return;
         }
-        fruit->countObj = 14;  // as after the fourteenth stage: the mixing view is set up
-        for (int i = 0; i < kWarmFrames; ++i) rt.step(kDt);
-        over = glm::vec2(camera->worldToScreenPoint(fruit->slime->transform().position()));
+        over = *at;
         rt.input().queueTouch(0, eng::TouchPhase::Began, over);
         rt.step(kDt);
     }
@@ -69,4 +82,8 @@ BENCHMARK_CAPTURE(BM_ActivityFrame, RollSlime_anchor, "RollSlime", Moment::Overv
 BENCHMARK_CAPTURE(BM_ActivityFrame, FruitSlime_overview, "FruitSlime", Moment::Overview)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ActivityFrame, FruitSlime_stirring, "FruitSlime", Moment::Stirring)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ActivityFrame, MacaronSlime_overview, "MacaronSlime", Moment::Overview)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ActivityFrame, MacaronSlime_rubbing, "MacaronSlime", Moment::Stirring)
     ->Unit(benchmark::kMicrosecond);
