@@ -85,8 +85,8 @@ NEEDLE_LIMITS = {"x": {"clamp": True, "min": -0.36, "max": -0.04},
 # ---- the spray (container 6): its head bobs between these local heights ----
 SPRAY_HEAD_UP, SPRAY_HEAD_DOWN = 0.554, 0.521
 SPRAY_LIMITS = {"x": {"clamp": True, "min": 0.1, "max": 1.3},
-                "y": {"clamp": True, "min": -0.8, "max": -0.7},
-                "z": {"clamp": True, "min": 3.45, "max": 4.5}}
+                "y": {"clamp": True, "min": -0.6, "max": -0.45},
+                "z": {"clamp": True, "min": 3.7, "max": 4.4}}
 
 # ---- the jam syringe (container 5): turned nozzle down, its plunger pressed to PLUNGER_AT --
 SYRINGE_TILT = (90, 202, -61)
@@ -141,7 +141,7 @@ def _add(a, b, scale=1.0):
 NEEDLE_TIP = _add(NEEDLE_AT, _turn((0, -NEEDLE_POINT, 0), (NEEDLE_PITCH, 0, 0)))
 CAMERA_UP = _turn((0, 1, 0), (PITCH, 0, 0))
 PEARL_DISC = _add(NEEDLE_TIP, CAMERA_UP, -PEARL_DROP)
-NEEDLE_WAIT = (NEEDLE_AT[0], 1.1, NEEDLE_AT[2])
+NEEDLE_WAIT = (NEEDLE_AT[0], 2.2, NEEDLE_AT[2])  # above the overview
 
 # ---- work places: container n comes to WORK[n - 1], turned as ROTATE says ----
 WORK = {
@@ -150,7 +150,7 @@ WORK = {
     3: (-0.2, -0.45, 4.0),
     4: (-0.3, -0.55, 4.05),
     5: _add(PLUNGER_AT, _turn((0, 0, PLUNGER_IN), SYRINGE_TILT), -1),
-    6: (0.5, -0.75, 3.9),
+    6: (0.5, -0.5, 3.9),
     7: (-0.3, -0.62, 4.05),
     8: _add(SCOOP_TIP_AT, SCOOP_UP, -1),
     9: (COVER[0], COVER[1] + 0.2, COVER[2]),
@@ -162,7 +162,7 @@ AWAY_X = 20
 
 # ---- colours ----
 PINK_TEXT = "#c2548f"
-SHELLS = {2: ("#ffb3d1", "#fff2f7"), 7: ("#aeeed5", "#fff8ee")}  # shell, filling
+SHELLS = {2: ("#ff8fc0", "#fff4e6"), 7: ("#6fdcb4", "#fff4e6")}  # shell, filling
 GLASS = "glass"
 
 ASSETS = {
@@ -238,7 +238,7 @@ ASSETS = {
     "jamPale": mat("#ff86a8", "slime", 0.9, 0.9),
     "crumbs": mat("#ffd9a8", "slime", 0.5, 0.5),
     "glaze": mat("#b7e6ffe0", "slime", 0.95, 0.95),
-    "sugar": mat("#fff0f8d0", "slime", 0.6, 0.6),
+    "sugar": mat("#ffb8dc", "slime", 0.7, 0.7),
     "sprinkles": mat("#ffe3f1", "slime", 0.6, 0.6),
     "rubber": mat("#c8a8ff", gloss=0.7, smooth=0.7),
     "sprayBlue": mat("#d8f4ff", gloss=0.9, smooth=0.9),
@@ -247,8 +247,8 @@ ASSETS = {
     "grip": mat("#ffb3d1", gloss=0.8, smooth=0.8),
 }
 for n, (shell, filling) in SHELLS.items():
-    ASSETS[f"shell{n}"] = mat(shell, "slime", 0.6, 0.6)
-    ASSETS[f"filling{n}"] = mat(filling, "slime", 0.7, 0.7)
+    ASSETS[f"shell{n}"] = mat(shell, gloss=0.35, smooth=0.4)
+    ASSETS[f"filling{n}"] = mat(filling, gloss=0.5, smooth=0.5)
 # A pastel lid for each jar, so the stand reads as ten different things.
 LIDS = {1: "#ffb3d1", 2: "#ff9ccf", 3: "#fff09a", 4: "#ff7aa2", 5: "#ffcf8a", 6: "#c8a8ff",
         7: "#9ff0cf", 8: "#ffd0a0", 9: "#ff9ccf", 10: "#9dd6ff", 11: "#ffe680"}
