@@ -29,11 +29,12 @@ SLIME_TOP = SLIME[1] + SLIME_THICKNESS / 2
 TABLE_TOP = -1.5
 PLATE_RADIUS = 1.08
 PLATE_HEIGHT = 0.16
+BED_RADIUS = 2
 
 # ---- the camera: one pitch for the overview and the close view ----
 PITCH = 34
 OVERVIEW = (0, 1.45, 0.75)
-CLOSE_VIEW = (0, 0.92, 1.72)
+CLOSE_VIEW = (0.05, 0.7, 2.05)
 MIX_VIEW = (0, 1.0, 2.75)
 MIX_PITCH = 62
 FIELD_OF_VIEW = 60
@@ -58,30 +59,34 @@ SHEET_SIZE = (SHEET_COLUMNS * JELLY_PITCH, SHEET_ROWS * JELLY_PITCH)
 COVER = (0.36, SHEET[1] + 0.06, 4.13)
 COVER_SIZE = [SHEET_SIZE[0] + 0.1, 0.2, SHEET_SIZE[1] + 0.11]
 RACK_POST_X = 1.2
-KNIFE_YAW = 30
+KNIFE_YAW = 20
 KNIFE_REACH = 1.0  # from the handle's top to the blade's edge
 KNIFE_WAIT = (1.9, KNIFE_AT[1], KNIFE_AT[2])
 # The blade's edge comes in just over the cubes; pushed down it cuts through the sheet.
-KNIFE_LIMITS = {"x": {"clamp": True, "min": -0.05, "max": 0.8},
+KNIFE_LIMITS = {"x": {"clamp": True, "min": -0.1, "max": 0.8},
                 "y": {"clamp": True, "min": 0.36, "max": 0.56},
-                "z": {"clamp": True, "min": 4.0, "max": 4.26}}
+                "z": {"clamp": True, "min": 4.1, "max": 4.18}}
 
 # ---- the sugar pearls the needle pops, in the jar it tips toward the camera ----
 NEEDLE_AT = (-0.2, -0.48, 3.69)
-NEEDLE_PITCH = -60  # its point leans away from the camera, into the jar's mouth
-NEEDLE_LENGTH = 0.38
-NEEDLE_WAIT = (-1.6, NEEDLE_AT[1], NEEDLE_AT[2])
+NEEDLE_PITCH = -20  # held point down, leaning a little away from the camera
+NEEDLE_POINT = 0.15  # from its origin down to its point
+NEEDLE_POP = 0.15  # the side of the cube around its point that pops what it touches
 PEARL_JAR_TILT = (-56, 50, -45)
-PEARL_LAYERS, PEARLS_PER_LAYER = 4, 6
+# Three layers of eight just inside the jar's mouth, which faces the camera once tipped: seen
+# from the camera they fill a disc, and the needle's cube reaches all three layers at once.
+PEARL_LAYERS = [0.115, 0.045, -0.025]  # along the jar, from its centre
+PEARL_RING = 0.085
+PEARL_DROP = 0.29  # the middle layer's centre below where the needle's point stops
 NEEDLE_LIMITS = {"x": {"clamp": True, "min": -0.36, "max": -0.04},
-                 "y": {"clamp": True, "min": -0.62, "max": -0.36},
-                 "z": {"clamp": True, "min": 3.6, "max": 3.8}}
+                 "y": {"clamp": True, "min": -0.86, "max": -0.46},
+                 "z": {"clamp": True, "min": 3.4, "max": 3.76}}
 
 # ---- the spray (container 6): its head bobs between these local heights ----
 SPRAY_HEAD_UP, SPRAY_HEAD_DOWN = 0.554, 0.521
 SPRAY_LIMITS = {"x": {"clamp": True, "min": 0.1, "max": 1.3},
-                "y": {"clamp": True, "min": -0.8, "max": -0.7},
-                "z": {"clamp": True, "min": 3.45, "max": 4.5}}
+                "y": {"clamp": True, "min": -0.6, "max": -0.45},
+                "z": {"clamp": True, "min": 3.7, "max": 4.4}}
 
 # ---- the jam syringe (container 5): turned nozzle down, its plunger pressed to PLUNGER_AT --
 SYRINGE_TILT = (90, 202, -61)
@@ -130,26 +135,34 @@ def _add(a, b, scale=1.0):
     return tuple(p + q * scale for p, q in zip(a, b))
 
 
+# The needle comes straight down and stops with its point just over the pearls, which lie
+# below it on screen at the point's own depth (a drag keeps that depth), so it pops nothing on
+# its way in and every pearl is in reach of a drag.
+NEEDLE_TIP = _add(NEEDLE_AT, _turn((0, -NEEDLE_POINT, 0), (NEEDLE_PITCH, 0, 0)))
+CAMERA_UP = _turn((0, 1, 0), (PITCH, 0, 0))
+PEARL_DISC = _add(NEEDLE_TIP, CAMERA_UP, -PEARL_DROP)
+NEEDLE_WAIT = (NEEDLE_AT[0], 2.2, NEEDLE_AT[2])  # above the overview
+
 # ---- work places: container n comes to WORK[n - 1], turned as ROTATE says ----
 WORK = {
-    1: (-0.2, -0.68, 3.98),
-    2: (-0.3, -0.62, 4.35),
-    3: (-0.2, -0.45, 4.15),
-    4: (-0.3, -0.55, 4.35),
+    1: _add(PEARL_DISC, _turn((0, PEARL_LAYERS[1], 0), PEARL_JAR_TILT), -1),
+    2: (-0.3, -0.62, 4.05),
+    3: (-0.2, -0.45, 4.0),
+    4: (-0.3, -0.55, 4.05),
     5: _add(PLUNGER_AT, _turn((0, 0, PLUNGER_IN), SYRINGE_TILT), -1),
-    6: (0.5, -0.75, 3.9),
-    7: (-0.3, -0.62, 4.35),
+    6: (0.5, -0.5, 3.9),
+    7: (-0.3, -0.62, 4.05),
     8: _add(SCOOP_TIP_AT, SCOOP_UP, -1),
     9: (COVER[0], COVER[1] + 0.2, COVER[2]),
-    10: (-0.25, DROPPER_Y - DROPPER_ON_JAR, 4.15),
-    11: (-0.3, -0.6, 4.3),
+    10: (-0.25, DROPPER_Y - DROPPER_ON_JAR, 4.0),
+    11: (-0.3, -0.6, 4.1),
 }
 ROTATE = {2: TIPPED_FROM, 4: TIPPED_FROM, 6: (0, -90, 0), 7: TIPPED_FROM}
 AWAY_X = 20
 
 # ---- colours ----
 PINK_TEXT = "#c2548f"
-SHELLS = {2: ("#ffb3d1", "#fff2f7"), 7: ("#aeeed5", "#fff8ee")}  # shell, filling
+SHELLS = {2: ("#ff8fc0", "#fff4e6"), 7: ("#6fdcb4", "#fff4e6")}  # shell, filling
 GLASS = "glass"
 
 ASSETS = {
@@ -203,7 +216,7 @@ ASSETS = {
     "blade": shape("box", size=[0.012, 0.5, 0.46], rounding=0.004, segments=2),
     "knifeGrip": shape("box", size=[0.05, 0.28, 0.08], rounding=0.02, segments=2),
     "needleHead": shape("sphere", radius=0.04, segments=16, rings=8),
-    "needleShaft": shape("cylinder", radius=0.008, height=0.34, segments=8, rings=2),
+    "needleShaft": shape("cone", radius=0.012, height=0.34, segments=8, rings=2),
     "plate": shape("cylinder", radius=PLATE_RADIUS, height=PLATE_HEIGHT, rounding=0.06,
                    segments=48),
     "plateRim": shape("torus", radius=PLATE_RADIUS - 0.05, tubeRadius=0.06, segments=48,
@@ -225,7 +238,7 @@ ASSETS = {
     "jamPale": mat("#ff86a8", "slime", 0.9, 0.9),
     "crumbs": mat("#ffd9a8", "slime", 0.5, 0.5),
     "glaze": mat("#b7e6ffe0", "slime", 0.95, 0.95),
-    "sugar": mat("#fff0f8d0", "slime", 0.6, 0.6),
+    "sugar": mat("#ffb8dc", "slime", 0.7, 0.7),
     "sprinkles": mat("#ffe3f1", "slime", 0.6, 0.6),
     "rubber": mat("#c8a8ff", gloss=0.7, smooth=0.7),
     "sprayBlue": mat("#d8f4ff", gloss=0.9, smooth=0.9),
@@ -234,8 +247,8 @@ ASSETS = {
     "grip": mat("#ffb3d1", gloss=0.8, smooth=0.8),
 }
 for n, (shell, filling) in SHELLS.items():
-    ASSETS[f"shell{n}"] = mat(shell, "slime", 0.6, 0.6)
-    ASSETS[f"filling{n}"] = mat(filling, "slime", 0.7, 0.7)
+    ASSETS[f"shell{n}"] = mat(shell, gloss=0.35, smooth=0.4)
+    ASSETS[f"filling{n}"] = mat(filling, gloss=0.5, smooth=0.5)
 # A pastel lid for each jar, so the stand reads as ten different things.
 LIDS = {1: "#ffb3d1", 2: "#ff9ccf", 3: "#fff09a", 4: "#ff7aa2", 5: "#ffcf8a", 6: "#c8a8ff",
         7: "#9ff0cf", 8: "#ffd0a0", 9: "#ff9ccf", 10: "#9dd6ff", 11: "#ffe680"}
@@ -258,10 +271,10 @@ def jelly_cube_prefab():
 
 def sugar_pearl_prefab():
     # Heavy for its size, so the needle's push tips it out of the jar rather than flinging it
-    # past the slime.
+    # past the slime; a box, so it stays where it lands on the slime's dome.
     return prefab("Macaron/SugarPearl", obj("SugarPearl", tag="needle", components=[
         *mesh("Macaron/Meshes/SugarPearl", PEARLS[0]),
-        component("SphereCollider", radius=0.036),
+        box_collider(size=[0.065, 0.065, 0.065]),
         kinematic(mass=4),
     ]))
 
@@ -301,14 +314,13 @@ def glass_jar(n, mesh_name, size, children, extra=()):
 def pearl_jar():
     """Stage 1: a jar of sugar pearls; tipped toward the camera, the needle pops them out."""
     pearls = []
-    for layer in range(PEARL_LAYERS):
-        y = -0.1 + layer * 0.07
-        for k in range(PEARLS_PER_LAYER):
-            a = math.radians(k * 360 / PEARLS_PER_LAYER + layer * 30)
-            i = layer * PEARLS_PER_LAYER + k
+    for layer, y in enumerate(PEARL_LAYERS):
+        around = [(PEARL_RING * math.cos(a), PEARL_RING * math.sin(a))
+                  for a in (math.radians(k * 360 / 7 + layer * 25) for k in range(7))]
+        for x, z in [(0, 0), *around]:
+            i = len(pearls)
             pearls.append(instance("Macaron/SugarPearl", f"Pearl{i + 1:02d}",
-                                   position=(0.085 * math.cos(a), y, 0.085 * math.sin(a)),
-                                   components=tinted(PEARLS[i % len(PEARLS)])))
+                                   position=(x, y, z), components=tinted(PEARLS[i % 4])))
     return glass_jar(1, "jarTall", (0.34, 0.34), [*pearls, lid_cap(1, 0.2)])
 
 
@@ -321,17 +333,28 @@ def macaron(name, n, y):
     ], children=[obj("Filling", components=mesh("filling", filling))])
 
 
+def flip_top(n, y, radius):
+    """A lid hinged at the back of its jar (the side away from the camera once the jar is
+    turned to its work place): turned over about its own origin, it swings open."""
+    return cap(n, (0, y, -radius), [], {"size": [0.44, 0.1, 0.44], "center": [0, 0, radius]},
+               children=[
+                   obj("Lid", position=(0, 0, radius), components=mesh("lid", f"lid{n}")),
+                   obj("Knob", position=(0, 0.05, radius), scale=(1, 0.6, 1),
+                       components=mesh("knob", f"lid{n}")),
+               ])
+
+
 def macaron_jar(n):
     """Stages 2 and 7: two macarons in a jar, squished one after the other."""
     shells = [macaron(f"Macaron{i + 1}", n, y) for i, y in enumerate([-0.09, 0.02])]
-    return glass_jar(n, "jar", (0.4, 0.32), [*shells, lid_cap(n, 0.2, wide=True)])
+    return glass_jar(n, "jar", (0.4, 0.32), [*shells, flip_top(n, 0.2, 0.2)])
 
 
 def cream_bottle():
     """Stage 3: a squeeze bottle of cream standing on its cap; the cream pipes down."""
     cream = obj("Cream", position=(0, -0.27, 0), components=[
         skinned_mesh("creamDrop", "cream", blendShapeWeights=[0]),
-        component("SphereCollider", enabled=False, radius=0.05),
+        box_collider(enabled=False, size=[0.1, 0.06, 0.1]),
         kinematic(),
     ])
     return container(3, [
@@ -350,7 +373,7 @@ def jam_jar():
     upright = _upright_in(TILT)
     blob = obj("JamBlob", position=(0, 0.1, 0.1), rotation=upright, components=[
         skinned_mesh("jamBlob", "jam", blendShapeWeights=[0]),
-        component("SphereCollider", enabled=False, radius=0.06),
+        box_collider(enabled=False, size=[0.12, 0.07, 0.12]),
         kinematic(),
     ])
     level = obj("JamLevel", position=(0, -0.04, 0),
@@ -389,10 +412,10 @@ def spray_bottle(script):
     """Stage 6: the spray bottle the player drags over the slime; held, it tips and its
     pastel mist paints the slime."""
     mist = obj("partSpray", position=(0, 0, 0.085), components=[
-        particle_system(playOnAwake=False, loop=True, duration=1, rate=120, lifetime=0.55,
+        particle_system(playOnAwake=False, loop=True, duration=1, rate=160, lifetime=0.55,
                         speed=2.2, startSize=0.05, startColor="#c9a6ff", gravity=0.4,
                         coneAngle=14, maxParticles=220, seed=7),
-        component("ParticlePainter", color="#b48cffd0", radius=0.06),
+        component("ParticlePainter", color="#a07cff", radius=0.09, hardness=0.7),
     ])
     head = obj("sparyPin", position=(0, SPRAY_HEAD_UP, 0), components=mesh("sprayHead", "lilac"),
                children=[obj("Nozzle", position=(0, 0, 0.07), rotation=(90, 0, 0),
@@ -437,7 +460,7 @@ def glaze_bottle():
     """Stage 10: a bottle of glossy glaze; its cap is the dropper that hangs over the slime."""
     drop = obj("Drop", position=(0, -0.29, 0), components=[
         skinned_mesh("drop", "glaze", blendShapeWeights=[0]),
-        component("SphereCollider", enabled=False, radius=0.035),
+        box_collider(enabled=False, size=[0.07, 0.05, 0.07]),
         kinematic(),
     ])
     dropper = cap(10, (0, DROPPER_ON_JAR, 0), mesh("collar", "lid10"),
@@ -515,7 +538,7 @@ def tool(name, wait, rotation, limits, trigger, sound, held, children):
 
 def knife(held):
     return tool("knife", KNIFE_WAIT, (0, KNIFE_YAW, 0), KNIFE_LIMITS,
-                {"size": [0.1, 0.3, 0.62], "center": [0, -KNIFE_REACH + 0.15, 0]},
+                {"size": [0.14, 0.3, 0.64], "center": [0, -KNIFE_REACH + 0.15, 0]},
                 "Macaron/Sounds/Chop", held, [
                     obj("Grip", position=(0, -0.14, -0.16),
                         components=mesh("knifeGrip", "grip")),
@@ -526,10 +549,10 @@ def knife(held):
 
 def needle(held):
     return tool("needle", NEEDLE_WAIT, (NEEDLE_PITCH, 0, 0), NEEDLE_LIMITS,
-                {"size": [0.13, 0.46, 0.13], "center": [0, -NEEDLE_LENGTH / 2, 0]},
+                {"size": [NEEDLE_POP] * 3, "center": [0, -NEEDLE_POINT, 0]},
                 "Macaron/Sounds/Pop", held, [
-                    obj("Head", components=mesh("needleHead", "pearlHead")),
-                    obj("Shaft", position=(0, -0.03 - 0.17, 0),
+                    obj("Head", position=(0, 0.2, 0), components=mesh("needleHead", "pearlHead")),
+                    obj("Shaft", position=(0, 0.02, 0), rotation=(180, 0, 0),
                         components=mesh("needleShaft", "metal")),
                 ])
 
@@ -589,6 +612,10 @@ def plate():
         # The rim keeps what lands near the edge from rolling off.
         obj("Rim", position=(x, TABLE_TOP + PLATE_HEIGHT, z), components=[
             *mesh("plateRim", "rimPink"), component("MeshCollider")]),
+        # A wide ball just under the slime's dome: a piece falling fast onto the thin shell of
+        # the slime's mesh collider cannot pass through it, and what lands sinks in a little.
+        obj("SlimeBed", position=(x, SLIME_TOP - 0.05 - BED_RADIUS, z),
+            components=[component("SphereCollider", radius=BED_RADIUS)]),
         slime,
     ])
 

@@ -2,7 +2,7 @@
 a rewarded video pays for; the promotion banner; Privacy and the help panel at the top."""
 
 from builders import (scene, obj, component, camera, light, audio_source, canvas, stretch, span,
-                      at, image, binding, this, row)
+                      at, image, binding, this, grid)
 from scenes._parts import WHITE, APP_PRESSED, label, picture, tap_button
 
 BACKGROUND = "#fde8f3"
@@ -14,9 +14,13 @@ ACTIVITIES = [
     ("RollSlime", "Roll\nSlime", "#ffc2df"),
     ("SlimeColor", "Slime\nColours", "#bdebd9"),
     ("FruitSlime", "Fruit\nSlime", "#ffe0b0"),
+    ("MacaronSlime", "Macaron\nSlime", "#dccbff"),
 ]
-CARD_SIZE = (320, 470)
-CARD_SPACING = 0.315  # of the screen's width, between card centres
+# Two rows of two: wide enough for the longest caption at its size, short enough that both
+# rows fit between the subtitle and the gift.
+CARD_SIZE = (440, 320)
+CARD_COLUMNS = 2
+CARD_SPACING = (0.44, 0.5)  # between card centres: of the screen's width, of the row span
 # The row of cards waits off screen, to the left, for selectionScene to slide it in.
 CARDS_OFF_SCREEN = -1100
 
@@ -56,14 +60,17 @@ def services():
 
 def activity_cards(manager):
     cards = obj("Activities", position=(CARDS_OFF_SCREEN, 0, 0),
-                components=[span(0, 0.42, 1, 0.74)])
-    for (name, caption, colour), x in zip(ACTIVITIES, row(len(ACTIVITIES), CARD_SPACING, 0.5)):
+                components=[span(0, 0.4, 1, 0.76)])
+    rows = -(-len(ACTIVITIES) // CARD_COLUMNS)
+    # Rows from the top down: the grid counts its rows upward.
+    cells = grid(CARD_COLUMNS, rows, (CARD_SPACING[0], -CARD_SPACING[1]), (0.5, 0.5))
+    for (name, caption, colour), (_, _, x, y) in zip(ACTIVITIES, cells):
         cards.add(tap_button(
-            name, at(x, 0.5, CARD_SIZE), "App/UI/Card", colour,
+            name, at(x, y, CARD_SIZE), "App/UI/Card", colour,
             [binding(manager.ref("selectionScene"), "selection", name)], APP_PRESSED,
             children=[
-                picture("Blob", at(0.5, 0.7, 180), "App/UI/Round", "#ffffffb0"),
-                label("Label", span(0, 0.06, 1, 0.44), caption, 52, "#a8437a"),
+                picture("Blob", at(0.2, 0.5, 130), "App/UI/Round", "#ffffffb0"),
+                label("Label", span(0.34, 0.08, 0.98, 0.92), caption, 52, "#a8437a"),
             ]))
     return cards
 
