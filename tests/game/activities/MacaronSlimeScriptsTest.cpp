@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,22 +58,42 @@ TEST_F(MacaronSlimeScripts, EveryStageInAnOrderOfItsOwnEndsOnceAndThePulsesFollo
     std::ifstream in(repoAssets() / "scripts" / "macaron" / "stages.json");
     const json script = json::parse(in);
     const auto steps = spans(p, script);
-    // Every pulse comes while a tool is held or dragged, or while the drop runs its stage
-    // from its one press (51 frames); and a dragged needle or knife pulses once a pop.
+    // Every pulse comes while a finger holds a tool (a hold, a drag, or touches from a press
+    // to its lift), or while the drop runs its stage from its one press (51 frames); and a
+    // needle or knife pulses once a pop.
+    struct Held {
+        long long first, last;
+        std::string tool;
+    };
+    std::vector<Held> held;
+    std::optional<Held> finger;
+    for (const StepSpan& s : steps) {
+        const json& step = s.step;
+        if (step.contains("hold") || step.contains("drag")) {
+            held.push_back({s.first, s.last, step.value("drag", "")});
+        } else if (step.value("click", "") == "b5Button") {
+            held.push_back({s.first, s.last + 51, ""});
+        } else if (step.value("touch", "") == "began") {
+            finger =
+                Held{s.first, s.last, step["at"].is_string() ? step["at"].get<std::string>() : ""};
+        } else if (step.contains("touch") && finger) {
+            finger->last = s.last;
+            if (step["touch"] == "ended") {
+                held.push_back(*finger);
+                finger.reset();
+            }
+        }
+    }
     int needle = 0, knife = 0;
     for (const auto& e : p.trace) {
         if (e["kind"] != "haptics") continue;
         const long long frame = e["frame"];
         bool inside = false;
-        for (const StepSpan& s : steps) {
-            const bool held = s.step.contains("hold") || s.step.contains("drag");
-            const bool drop = s.step.value("click", "") == "b5Button";
-            if ((held && frame >= s.first && frame <= s.last) ||
-                (drop && frame >= s.first && frame <= s.last + 51)) {
-                inside = true;
-                needle += s.step.value("drag", "") == "needle";
-                knife += s.step.value("drag", "") == "knife";
-            }
+        for (const Held& h : held) {
+            if (frame < h.first || frame > h.last) continue;
+            inside = true;
+            needle += h.tool == "needle";
+            knife += h.tool == "knife";
         }
         EXPECT_TRUE(inside) << "a pulse at frame " << frame << " with nothing held";
     }
