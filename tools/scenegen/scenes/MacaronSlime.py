@@ -33,7 +33,7 @@ BED_RADIUS = 2
 
 # ---- the camera: one pitch for the overview and the close view ----
 PITCH = 34
-OVERVIEW = (0, 1.45, 0.75)
+OVERVIEW = (0, 1.7, 0.7)
 CLOSE_VIEW = (0.05, 0.7, 2.05)
 MIX_VIEW = (0, 1.0, 2.75)
 MIX_PITCH = 62
@@ -413,8 +413,8 @@ def spray_bottle(script):
     pastel mist paints the slime."""
     mist = obj("partSpray", position=(0, 0, 0.085), components=[
         particle_system(playOnAwake=False, loop=True, duration=1, rate=160, lifetime=0.55,
-                        speed=2.2, startSize=0.05, startColor="#c9a6ff", gravity=0.4,
-                        coneAngle=14, maxParticles=220, seed=7),
+                        speed=2.2, startSize=0.07, startColor="#b58cff", gravity=0.4,
+                        coneAngle=20, maxParticles=220, seed=7),
         component("ParticlePainter", color="#a07cff", radius=0.09, hardness=0.7),
     ])
     head = obj("sparyPin", position=(0, SPRAY_HEAD_UP, 0), components=mesh("sprayHead", "lilac"),
