@@ -15,7 +15,7 @@ moves; blades and points reach down from there).
 
 import math
 
-from builders import (scene, prefab, obj, instance, override, component, camera, light, mesh,
+from builders import (scene, prefab, obj, instance, component, camera, light, mesh,
                       skinned_mesh, box_collider, audio_source, particle_system, span, binding)
 from scenes import _workshop as ws
 from scenes._parts import label
@@ -119,15 +119,12 @@ def _turn(v, degrees):
 def _upright_in(degrees):
     """The local rotation that leaves a child level in the world while its parent is turned
     by `degrees`: a pour then runs straight down."""
-    cols = [_turn(axis, degrees) for axis in ((1, 0, 0), (0, 1, 0), (0, 0, 1))]
-    # The inverse is the transpose: its row i is the turned axis i.
-    m = [list(c) for c in cols]  # m[i][j] = inverse[i][j]
-
-    def at(r, c):
-        return m[r][c]
-    ex = math.degrees(math.asin(max(-1.0, min(1.0, -at(1, 2)))))
-    ey = math.degrees(math.atan2(at(0, 2), at(2, 2)))
-    ez = math.degrees(math.atan2(at(1, 0), at(1, 1)))
+    # The inverse turn is the transpose: its row i is axis i turned. Read back as Euler
+    # degrees in the engine's order (R = Ry Rx Rz).
+    inv = [_turn(axis, degrees) for axis in ((1, 0, 0), (0, 1, 0), (0, 0, 1))]
+    ex = math.degrees(math.asin(max(-1.0, min(1.0, -inv[1][2]))))
+    ey = math.degrees(math.atan2(inv[0][2], inv[2][2]))
+    ez = math.degrees(math.atan2(inv[1][0], inv[1][1]))
     return (ex, ey, ez)
 
 
@@ -158,7 +155,6 @@ WORK = {
     11: (-0.3, -0.6, 4.1),
 }
 ROTATE = {2: TIPPED_FROM, 4: TIPPED_FROM, 6: (0, -90, 0), 7: TIPPED_FROM}
-AWAY_X = 20
 
 # ---- colours ----
 PINK_TEXT = "#c2548f"
