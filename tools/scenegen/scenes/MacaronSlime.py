@@ -179,9 +179,9 @@ ASSETS = {
     "creamDrop": shape("sphere", ["pour", 4], radius=0.05, segments=16, rings=12),
     "jamLevel": shape("cylinder", ["flatten", 0.7], radius=0.165, height=0.16, rounding=0.03),
     "jamBlob": shape("sphere", ["pour", 3], radius=0.06, segments=16, rings=12),
-    "barrel": shape("cylinder", radius=0.07, height=0.3, rounding=0.02),
+    "barrel": shape("cylinder", radius=0.085, height=0.3, rounding=0.02),
     "plungerRod": shape("cylinder", radius=0.02, height=0.16, segments=12, rings=2),
-    "thumb": shape("cylinder", radius=0.06, height=0.02, rounding=0.008, segments=16),
+    "thumb": shape("cylinder", radius=0.075, height=0.025, rounding=0.01, segments=16),
     "cradle": shape("box", size=[0.2, 0.04, 0.32], rounding=0.015, segments=2),
     "sprayBody": shape("cylinder", radius=0.11, height=0.42, rounding=0.05),
     "sprayNeck": shape("cylinder", radius=0.05, height=0.08, segments=16),
@@ -332,9 +332,9 @@ def macaron(name, n, y):
 def flip_top(n, y, radius):
     """A lid hinged at the back of its jar (the side away from the camera once the jar is
     turned to its work place): turned over about its own origin, it swings open."""
-    return cap(n, (0, y, -radius), [], {"size": [0.44, 0.1, 0.44], "center": [0, 0, radius]},
+    return cap(n, (0, y, -radius), [], {"size": [0.38, 0.1, 0.38], "center": [0, 0, radius]},
                children=[
-                   obj("Lid", position=(0, 0, radius), components=mesh("lid", f"lid{n}")),
+                   obj("Lid", position=(0, 0, radius), components=mesh("lidSmall", f"lid{n}")),
                    obj("Knob", position=(0, 0.05, radius), scale=(1, 0.6, 1),
                        components=mesh("knob", f"lid{n}")),
                ])
