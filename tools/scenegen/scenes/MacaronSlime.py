@@ -15,7 +15,7 @@ moves; blades and points reach down from there).
 
 import math
 
-from builders import (scene, prefab, obj, instance, override, component, camera, light, mesh,
+from builders import (scene, prefab, obj, instance, component, camera, light, mesh,
                       skinned_mesh, box_collider, audio_source, particle_system, span, binding)
 from scenes import _workshop as ws
 from scenes._parts import label
@@ -33,7 +33,7 @@ BED_RADIUS = 2
 
 # ---- the camera: one pitch for the overview and the close view ----
 PITCH = 34
-OVERVIEW = (0, 1.45, 0.75)
+OVERVIEW = (0, 1.7, 0.7)
 CLOSE_VIEW = (0.05, 0.7, 2.05)
 MIX_VIEW = (0, 1.0, 2.75)
 MIX_PITCH = 62
@@ -119,15 +119,12 @@ def _turn(v, degrees):
 def _upright_in(degrees):
     """The local rotation that leaves a child level in the world while its parent is turned
     by `degrees`: a pour then runs straight down."""
-    cols = [_turn(axis, degrees) for axis in ((1, 0, 0), (0, 1, 0), (0, 0, 1))]
-    # The inverse is the transpose: its row i is the turned axis i.
-    m = [list(c) for c in cols]  # m[i][j] = inverse[i][j]
-
-    def at(r, c):
-        return m[r][c]
-    ex = math.degrees(math.asin(max(-1.0, min(1.0, -at(1, 2)))))
-    ey = math.degrees(math.atan2(at(0, 2), at(2, 2)))
-    ez = math.degrees(math.atan2(at(1, 0), at(1, 1)))
+    # The inverse turn is the transpose: its row i is axis i turned. Read back as Euler
+    # degrees in the engine's order (R = Ry Rx Rz).
+    inv = [_turn(axis, degrees) for axis in ((1, 0, 0), (0, 1, 0), (0, 0, 1))]
+    ex = math.degrees(math.asin(max(-1.0, min(1.0, -inv[1][2]))))
+    ey = math.degrees(math.atan2(inv[0][2], inv[2][2]))
+    ez = math.degrees(math.atan2(inv[1][0], inv[1][1]))
     return (ex, ey, ez)
 
 
@@ -158,7 +155,6 @@ WORK = {
     11: (-0.3, -0.6, 4.1),
 }
 ROTATE = {2: TIPPED_FROM, 4: TIPPED_FROM, 6: (0, -90, 0), 7: TIPPED_FROM}
-AWAY_X = 20
 
 # ---- colours ----
 PINK_TEXT = "#c2548f"
@@ -183,9 +179,9 @@ ASSETS = {
     "creamDrop": shape("sphere", ["pour", 4], radius=0.05, segments=16, rings=12),
     "jamLevel": shape("cylinder", ["flatten", 0.7], radius=0.165, height=0.16, rounding=0.03),
     "jamBlob": shape("sphere", ["pour", 3], radius=0.06, segments=16, rings=12),
-    "barrel": shape("cylinder", radius=0.07, height=0.3, rounding=0.02),
+    "barrel": shape("cylinder", radius=0.085, height=0.3, rounding=0.02),
     "plungerRod": shape("cylinder", radius=0.02, height=0.16, segments=12, rings=2),
-    "thumb": shape("cylinder", radius=0.06, height=0.02, rounding=0.008, segments=16),
+    "thumb": shape("cylinder", radius=0.075, height=0.025, rounding=0.01, segments=16),
     "cradle": shape("box", size=[0.2, 0.04, 0.32], rounding=0.015, segments=2),
     "sprayBody": shape("cylinder", radius=0.11, height=0.42, rounding=0.05),
     "sprayNeck": shape("cylinder", radius=0.05, height=0.08, segments=16),
@@ -336,9 +332,9 @@ def macaron(name, n, y):
 def flip_top(n, y, radius):
     """A lid hinged at the back of its jar (the side away from the camera once the jar is
     turned to its work place): turned over about its own origin, it swings open."""
-    return cap(n, (0, y, -radius), [], {"size": [0.44, 0.1, 0.44], "center": [0, 0, radius]},
+    return cap(n, (0, y, -radius), [], {"size": [0.38, 0.1, 0.38], "center": [0, 0, radius]},
                children=[
-                   obj("Lid", position=(0, 0, radius), components=mesh("lid", f"lid{n}")),
+                   obj("Lid", position=(0, 0, radius), components=mesh("lidSmall", f"lid{n}")),
                    obj("Knob", position=(0, 0.05, radius), scale=(1, 0.6, 1),
                        components=mesh("knob", f"lid{n}")),
                ])
@@ -413,8 +409,8 @@ def spray_bottle(script):
     pastel mist paints the slime."""
     mist = obj("partSpray", position=(0, 0, 0.085), components=[
         particle_system(playOnAwake=False, loop=True, duration=1, rate=160, lifetime=0.55,
-                        speed=2.2, startSize=0.05, startColor="#c9a6ff", gravity=0.4,
-                        coneAngle=14, maxParticles=220, seed=7),
+                        speed=2.2, startSize=0.07, startColor="#b58cff", gravity=0.4,
+                        coneAngle=20, maxParticles=220, seed=7),
         component("ParticlePainter", color="#a07cff", radius=0.09, hardness=0.7),
     ])
     head = obj("sparyPin", position=(0, SPRAY_HEAD_UP, 0), components=mesh("sprayHead", "lilac"),
