@@ -679,7 +679,7 @@ def build():
         label("Hint", span(0, 0, 1, 0.45), "Tap a jar to add it to the slime!", 46,
               PINK_TEXT),
     ])
-    panel = ws.activity_panel("Next", "Next", "FruitSlime")
+    panel = ws.activity_panel("Next", "Next", "RollSlime")
     panel.active = False
 
     manager.components = [component(
