@@ -767,22 +767,16 @@ void macaronSlime::finalMix() {
 }
 
 void macaronSlime::rub() {
-    if (input().touchCount() == 0 || !mixSlime) return;
-    const eng::Touch& touch = input().getTouch(0);
-    if (touch.phase != eng::TouchPhase::Moved) return;
-    auto hit = activity::screenHit(runtime(), touch.position, kReach);
-    if (!hit || hit->collider->gameObject().name() != "slime") return;
-    const float dt = time().deltaTime;
-    timeVal += dt;
-    movePos -= kSinkStep;
-    if (objP) objP->transform().setLocalPosition(glm::vec3(0, movePos, 0));
-    if (auto* renderer = slime ? slime->getComponent<eng::Renderer>() : nullptr;
-        renderer && slimeEndClr) {
-        if (auto material = renderer->material()) {
-            activity::stirColour(*material, slimeEndClr->color(), dt, kColourRate);
-        }
-    }
-    if (slimeS && !slimeS->isPlaying()) slimeS->play();
+    if (!mixSlime) return;
+    activity::stirFrame(runtime(),
+                        {.slime = slime.get(),
+                         .holder = objP.get(),
+                         .endColour = slimeEndClr.get(),
+                         .sound = slimeS.get(),
+                         .reach = kReach,
+                         .sinkStep = kSinkStep,
+                         .colourRate = kColourRate},
+                        timeVal, movePos);
 }
 
 void macaronSlime::finish() {

@@ -111,6 +111,25 @@ void stirColour(eng::Material& material, const eng::Color& target, float dt, flo
                        c.b + (target.b - c.b) * a, c.a + (target.a - c.a) * a});
 }
 
+void stirFrame(eng::Runtime& runtime, const Stirring& parts, float& seconds, float& height) {
+    if (runtime.input().touchCount() == 0) return;
+    const eng::Touch& touch = runtime.input().getTouch(0);
+    if (touch.phase != eng::TouchPhase::Moved) return;
+    auto hit = screenHit(runtime, touch.position, parts.reach);
+    if (!hit || hit->collider->gameObject().name() != "slime") return;
+    const float dt = runtime.time().deltaTime;
+    seconds += dt;
+    height -= parts.sinkStep;
+    if (parts.holder) parts.holder->transform().setLocalPosition(glm::vec3(0, height, 0));
+    if (auto* renderer = parts.slime ? parts.slime->getComponent<eng::Renderer>() : nullptr;
+        renderer && parts.endColour) {
+        if (auto material = renderer->material()) {
+            stirColour(*material, parts.endColour->color(), dt, parts.colourRate);
+        }
+    }
+    if (parts.sound && !parts.sound->isPlaying()) parts.sound->play();
+}
+
 void setBlend0(eng::GameObject* object, float weight) {
     if (!object) return;
     if (auto* skin = object->getComponent<eng::SkinnedMeshRenderer>()) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Runtime.h"
@@ -73,6 +74,21 @@ void freezeContents(eng::Transform& holder);
 /// Moves `material`'s colour toward `target` by min(max(dt × rate, 0), 1) of the way, each
 /// channel on its own (alpha too), in single precision.
 void stirColour(eng::Material& material, const eng::Color& target, float dt, float rate);
+
+/// One frame of the final stirring: when the first touch moves over an object named "slime"
+/// (a ray of `reach` units), `seconds` gains the frame time, `holder` sinks by `sinkStep` (its
+/// local position is (0, `height`, 0)), the slime's own material moves toward `endColour` at
+/// `colourRate`, and `sound` plays unless it plays already. Missing parts are skipped.
+struct Stirring {
+    eng::GameObject* slime = nullptr;
+    eng::GameObject* holder = nullptr;
+    const eng::Material* endColour = nullptr;
+    eng::AudioSource* sound = nullptr;
+    float reach = 100.0f;
+    float sinkStep = 0.002f;
+    float colourRate = 0.4f;
+};
+void stirFrame(eng::Runtime& runtime, const Stirring& parts, float& seconds, float& height);
 
 /// Sets blend shape 0 of the object's skinned mesh, when it has one.
 void setBlend0(eng::GameObject* object, float weight);
