@@ -7,15 +7,12 @@
 #include "engine/core/Reflect.h"
 #include "player/Autoplay.h"
 #include "player/Registration.h"
+#include "tests/support/RepoAssets.h"
 
 namespace player {
 namespace {
 
-std::filesystem::path repoAssets() {
-    const char* env = std::getenv("SLIME_ASSETS");
-    return env && *env ? std::filesystem::path(env)
-                       : std::filesystem::path(SLIME_SOURCE_DIR) / "assets";
-}
+using test::repoAssets;
 
 TEST(Autoplay, EveryActivityPlaysToItsEnd) {
     const auto scenes = autoplayScenes(repoAssets());

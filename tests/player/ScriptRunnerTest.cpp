@@ -18,6 +18,7 @@
 #include "player/ExampleScripts.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
+#include "tests/support/RepoAssets.h"
 
 namespace player {
 namespace {
@@ -62,10 +63,7 @@ void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-fs::path repoAssets() {
-    const char* env = std::getenv("SLIME_ASSETS");
-    return env && *env ? fs::path(env) : fs::path(SLIME_SOURCE_DIR) / "assets";
-}
+using test::repoAssets;
 
 /// An input script with the given start scene and steps (the inside of the list).
 std::string script(const std::string& steps, const std::string& start = "example") {

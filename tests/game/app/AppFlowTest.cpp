@@ -20,6 +20,7 @@
 #include "game/app/sparkleGift.h"
 #include "player/Registration.h"
 #include "player/ScriptRunner.h"
+#include "tests/support/RepoAssets.h"
 
 namespace game {
 namespace {
@@ -27,10 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-fs::path repoAssets() {
-    const char* env = std::getenv("SLIME_ASSETS");
-    return env && *env ? fs::path(env) : fs::path(SLIME_SOURCE_DIR) / "assets";
-}
+using test::repoAssets;
 
 struct Played {
     player::RunReport report;
