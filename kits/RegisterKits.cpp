@@ -3,6 +3,7 @@
 #include "kits/deform/RegisterDeform.h"
 #include "kits/gestures/RegisterGestures.h"
 #include "kits/paint/RegisterPaint.h"
+#include "kits/spline/RegisterSpline.h"
 
 namespace kits {
 
@@ -10,6 +11,7 @@ void registerKits(eng::TypeRegistry& types) {
     gestures::registerGestures(types);
     paint::registerPaint(types);
     deform::registerDeform(types);
+    spline::registerSpline(types);
 }
 
 }  // namespace kits
