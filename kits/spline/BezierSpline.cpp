@@ -90,7 +90,6 @@ bool BezierSpline::valid() const {
 }
 
 BezierSpline::Place BezierSpline::place(float t) const {
-    refresh();
     const float total = cumulative_.back();
     if (!std::isfinite(t)) t = 0.0f;
     if (loop) {

@@ -53,8 +53,8 @@ class BezierSpline final : public eng::Component {
     };
     int segments() const;
     void control(int segment, glm::vec3 out[4]) const;
-    /// Where `t` falls, by the arc-length table (rebuilt when the points, the flag or the
-    /// object's pose changed since it was built).
+    /// Where `t` falls, by the arc-length table; `valid()` first, which brings the table up to
+    /// date (rebuilt when the points, the flag or the object's pose changed since it was built).
     Place place(float t) const;
     void refresh() const;
 

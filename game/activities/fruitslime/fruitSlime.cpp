@@ -8,11 +8,10 @@
 #include "game/activities/shared/ActivitySteps.h"
 #include "game/app/VibrationManager.h"
 #include "game/app/selectionScene.h"
-#include "kits/deform/SlimeDeformer.h"
-#include "kits/paint/PaintFade.h"
 
 namespace game {
 
+using activity::entry;
 using activity::letGo;
 using activity::reparent;
 using activity::sendAway;
@@ -140,15 +139,6 @@ constexpr float kCutOver = 1.23f;
 constexpr int kLastCut = 5;
 constexpr float kPaintSeconds = 5.0f;
 constexpr float kStirSeconds = 7.0f;
-constexpr float kSinkStep = 0.002f;
-constexpr float kColourRate = 0.4f;
-
-/// Entry `i` of a scene list, or null past its end.
-template <class T>
-T* entry(const std::vector<eng::Ref<T>>& list, int i) {
-    if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
-    return list[static_cast<std::size_t>(i)].get();
-}
 
 void play(const eng::Ref<eng::AudioSource>& sound) {
     if (sound) sound->play();
@@ -188,11 +178,7 @@ void fruitSlime::start() {
         setActive(selectionPanel, false);
         setActive(activityPanel, true);
     }
-    if (slime) {
-        if (auto* deformer = slime->getComponent<kits::deform::SlimeDeformer>()) {
-            deformer->setEnabled(true);
-        }
-    }
+    if (slime) activity::setSquish(*slime, true);
 }
 
 void fruitSlime::checkLists() {
@@ -932,18 +918,7 @@ void fruitSlime::sprayStep() {
 // Mixing and the finish
 
 void fruitSlime::mixSetUp() {
-    if (const eng::Transform* mark = entry(camPos, 2); mark && camera()) {
-        auto& tw = eng::tweens(runtime());
-        tw.moveLocal(*camera(), mark->position(), 0.5f);
-        tw.rotateLocal(*camera(), mark->eulerAngles(), 0.5f);
-    }
-    if (objP) activity::freezeContents(objP->transform());
-    if (slime) {
-        if (auto* deformer = slime->getComponent<kits::deform::SlimeDeformer>()) {
-            deformer->setEnabled(true);
-        }
-        activity::setPainting(*slime, true);
-    }
+    activity::openMixingView(runtime(), entry(camPos, 2), objP.get(), slime.get());
     mixSlime = true;
     countObj = kContainers + 1;  // once
 }
@@ -955,18 +930,14 @@ void fruitSlime::stirStep() {
                          .holder = objP.get(),
                          .endColour = slimeEndClr.get(),
                          .sound = slimeS.get(),
-                         .reach = kReach,
-                         .sinkStep = kSinkStep,
-                         .colourRate = kColourRate},
+                         .reach = kReach},
                         timeVal, movePos);
 }
 
 void fruitSlime::finishCheck() {
     if (timeVal < kStirSeconds || !mixSlime) return;
     log().info("stop it ");
-    if (slime) {
-        if (auto* fade = slime->getComponent<kits::paint::PaintFade>()) fade->setEnabled(true);
-    }
+    if (slime) activity::fadePaint(*slime);
     mixSlime = false;
     setActive(activityPanel, true);
 }

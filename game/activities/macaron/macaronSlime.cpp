@@ -10,9 +10,7 @@
 #include "game/activities/shared/ActivitySteps.h"
 #include "game/app/VibrationManager.h"
 #include "game/app/selectionScene.h"
-#include "kits/deform/SlimeDeformer.h"
 #include "kits/gestures/DragTranslate.h"
-#include "kits/paint/PaintFade.h"
 
 namespace game {
 
@@ -102,6 +100,8 @@ void macaronSlime::reflect(eng::Reflect<macaronSlime>& r) {
         .method("clickCap", &macaronSlime::clickCap);
 }
 
+using activity::entry;
+
 namespace {
 
 constexpr int kContainers = 11;
@@ -111,14 +111,6 @@ constexpr float kHapticTick = 0.1f;
 constexpr float kFull = 100.0f;
 constexpr float kSpraySeconds = 5.0f;
 constexpr float kRubSeconds = 7.0f;
-constexpr float kSinkStep = 0.002f;
-constexpr float kColourRate = 0.4f;
-
-template <class T>
-T* entry(const std::vector<eng::Ref<T>>& list, int i) {
-    if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
-    return list[static_cast<std::size_t>(i)].get();
-}
 
 void setWeights(const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& meshes, float weight) {
     for (const auto& m : meshes) {
@@ -336,6 +328,12 @@ void macaronSlime::press(bool& flag, const eng::Ref<eng::AudioSource>& sound, co
     startHaptics();
 }
 
+void macaronSlime::release(bool& flag, const eng::Ref<eng::AudioSource>& sound, const char* what) {
+    flag = false;
+    stop(sound, what);
+    stopHaptics();
+}
+
 void macaronSlime::B4Down() {
     press(playB4, squishS, "squishS");
 }
@@ -366,9 +364,7 @@ void macaronSlime::B5Down() {
 }
 
 void macaronSlime::B4Up() {
-    playB4 = false;
-    stop(squishS, "squishS");
-    stopHaptics();
+    release(playB4, squishS, "squishS");
 }
 
 void macaronSlime::B10Up() {
@@ -378,27 +374,19 @@ void macaronSlime::B10Up() {
 }
 
 void macaronSlime::B2Up() {
-    playB2 = false;
-    stop(squishS, "squishS");
-    stopHaptics();
+    release(playB2, squishS, "squishS");
 }
 
 void macaronSlime::B7Up() {
-    playB7 = false;
-    stop(squishS, "squishS");
-    stopHaptics();
+    release(playB7, squishS, "squishS");
 }
 
 void macaronSlime::B3Up() {
-    playB3 = false;
-    stop(CreamS, "CreamS");
-    stopHaptics();
+    release(playB3, CreamS, "CreamS");
 }
 
 void macaronSlime::B11Up() {
-    playB11 = false;
-    stop(sandS2, "sandS2");
-    stopHaptics();
+    release(playB11, sandS2, "sandS2");
 }
 
 void macaronSlime::B8Up() {
@@ -748,21 +736,9 @@ void macaronSlime::needleStage() {
 // The final mix and the finish
 
 void macaronSlime::finalMix() {
-    if (const eng::Transform* mark = need(camPos, 2, "camPos")) {
-        if (eng::Transform* cam = activity::mainCamera(runtime())) {
-            auto& tw = eng::tweens(runtime());
-            tw.moveLocal(*cam, mark->position(), 0.5f);
-            tw.rotateLocal(*cam, mark->eulerAngles(), 0.5f);
-        }
-    }
-    if (auto* holder = need(objP, "objP")) activity::freezeContents(holder->transform());
-    if (auto* s = need(slime, "slime")) {
-        if (auto* deformer = s->getComponent<kits::deform::SlimeDeformer>()) {
-            deformer->setEnabled(true);
-        }
-    }
+    activity::openMixingView(runtime(), need(camPos, 2, "camPos"), need(objP, "objP"),
+                             need(slime, "slime"));
     mixSlime = true;
-    if (auto* s = slime.get()) activity::setPainting(*s, true);
     countObj = kContainers + 1;  // once
 }
 
@@ -773,18 +749,14 @@ void macaronSlime::rub() {
                          .holder = objP.get(),
                          .endColour = slimeEndClr.get(),
                          .sound = slimeS.get(),
-                         .reach = kReach,
-                         .sinkStep = kSinkStep,
-                         .colourRate = kColourRate},
+                         .reach = kReach},
                         timeVal, movePos);
 }
 
 void macaronSlime::finish() {
     if (timeVal < kRubSeconds || !completeMix) return;
     log().info("stop it ");
-    if (slime) {
-        if (auto* fade = slime->getComponent<kits::paint::PaintFade>()) fade->setEnabled(true);
-    }
+    if (slime) activity::fadePaint(*slime);
     completeMix = false;
     selectionScene::sceneComplete = true;
     show(activityPanel, true, "activityPanel");

@@ -165,6 +165,7 @@ class macaronSlime : public eng::Script {
     void startHaptics();
     void stopHaptics();
     void press(bool& flag, const eng::Ref<eng::AudioSource>& sound, const char* what);
+    void release(bool& flag, const eng::Ref<eng::AudioSource>& sound, const char* what);
 
     // Openings and their completion steps.
     void fling(eng::GameObject& cap, float delay);

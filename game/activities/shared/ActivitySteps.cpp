@@ -7,10 +7,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "kits/deform/SlimeDeformer.h"
 #include "kits/gestures/DragTranslate.h"
 #include "kits/gestures/FingerDown.h"
 #include "kits/gestures/FingerUp.h"
 #include "kits/gestures/LocalPositionConstraint.h"
+#include "kits/paint/PaintFade.h"
 #include "kits/paint/Paintable.h"
 #include "kits/paint/PaintableTexture.h"
 
@@ -128,6 +130,30 @@ void stirFrame(eng::Runtime& runtime, const Stirring& parts, float& seconds, flo
         }
     }
     if (parts.sound && !parts.sound->isPlaying()) parts.sound->play();
+}
+
+void openMixingView(eng::Runtime& runtime, const eng::Transform* mark, eng::GameObject* holder,
+                    eng::GameObject* slime) {
+    if (eng::Transform* camera = mainCamera(runtime); camera && mark) {
+        auto& tw = eng::tweens(runtime);
+        tw.moveLocal(*camera, mark->position(), 0.5f);
+        tw.rotateLocal(*camera, mark->eulerAngles(), 0.5f);
+    }
+    if (holder) freezeContents(holder->transform());
+    if (slime) {
+        setSquish(*slime, true);
+        setPainting(*slime, true);
+    }
+}
+
+void setSquish(eng::GameObject& slime, bool enabled) {
+    if (auto* deformer = slime.getComponent<kits::deform::SlimeDeformer>()) {
+        deformer->setEnabled(enabled);
+    }
+}
+
+void fadePaint(eng::GameObject& slime) {
+    if (auto* fade = slime.getComponent<kits::paint::PaintFade>()) fade->setEnabled(true);
 }
 
 void setBlend0(eng::GameObject* object, float weight) {

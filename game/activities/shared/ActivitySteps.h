@@ -29,6 +29,13 @@ std::function<void()> whileAlive(S& script, void (S::*step)()) {
     };
 }
 
+/// Entry `i` of a scene list, or null past its ends.
+template <class T>
+T* entry(const std::vector<eng::Ref<T>>& list, int i) {
+    if (i < 0 || i >= static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<std::size_t>(i)].get();
+}
+
 /// The number written in the last two characters of `name`, when it is 1..`count` (a list of
 /// `count` containers); otherwise none.
 std::optional<int> containerNumber(std::string_view name, int count);
@@ -89,6 +96,16 @@ struct Stirring {
     float colourRate = 0.4f;
 };
 void stirFrame(eng::Runtime& runtime, const Stirring& parts, float& seconds, float& height);
+
+/// The final mix begins: the main camera glides to `mark`'s world pose over 0.5 s, what fell
+/// into `holder` freezes where it lies, and `slime` is squished and painted from now on.
+/// Missing parts are skipped.
+void openMixingView(eng::Runtime& runtime, const eng::Transform* mark, eng::GameObject* holder,
+                    eng::GameObject* slime);
+/// Switches the slime deformer of `slime`, when it has one.
+void setSquish(eng::GameObject& slime, bool enabled);
+/// Switches on the fade of the paint on `slime`, when it has one.
+void fadePaint(eng::GameObject& slime);
 
 /// Sets blend shape 0 of the object's skinned mesh, when it has one.
 void setBlend0(eng::GameObject* object, float weight);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/activities/shared/ActivitySteps.h"
 
 namespace game::touch {
 
@@ -15,10 +16,9 @@ bool popPiece(eng::Script& by, eng::GameObject& piece, eng::GameObject* holder, 
                        "\" has no rigid body to let go; it is not popped");
         return false;
     }
-    body->setKinematic(false);
-    body->setUseGravity(true);
+    activity::makeFall(piece);
     if (push != glm::vec3(0.0f)) body->addForce(push);
-    if (holder) piece.transform().setParent(&holder->transform(), true);
+    activity::reparent(piece, holder);
     return true;
 }
 
