@@ -13,6 +13,11 @@ Color Selectable::tint() const {
     return pressed_ ? pressedColor : normalColor;
 }
 
+void Selectable::onDisable() {
+    ++disables_;
+    pressed_ = false;
+}
+
 std::string Button::where(const char* event) const {
     return "Button " + gameObject().path() + ", " + event;
 }
@@ -63,6 +68,7 @@ void Dropdown::onEnable() {
 }
 
 void Dropdown::onDisable() {
+    Selectable::onDisable();
     EnabledList<Dropdown>::of(runtime()).remove(*this);
 }
 

@@ -31,12 +31,18 @@ class Selectable : public Component {
     virtual void pointerUp() {}
     virtual void click() {}
 
+    /// A press held while the element goes inactive or is disabled is dropped: its finger's
+    /// lift sends no pointer up and no click, even when the element is back by then (a hold
+    /// button hidden and shown again must not count a release it already had).
+    void onDisable() override;
+
   protected:
     Selectable() = default;
 
   private:
     friend class UI;
     bool pressed_ = false;
+    unsigned disables_ = 0;  ///< times it went inactive or was disabled; a press keeps the count
 };
 
 class Button : public Selectable {

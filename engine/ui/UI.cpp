@@ -79,7 +79,7 @@ void UI::began(const Touch& touch) {
         for (Dropdown* d : open) {
             for (int i = 0; i < static_cast<int>(d->options.size()); ++i) {
                 if (d->optionRect(i).contains(touch.position)) {
-                    presses_[touch.fingerId] = {Ref<Selectable>(d), i};
+                    presses_[touch.fingerId] = {Ref<Selectable>(d), i, d->disables_};
                     taken_.insert(touch.fingerId);
                     return;
                 }
@@ -92,7 +92,7 @@ void UI::began(const Touch& touch) {
     }
     Selectable* s = selectableAt(touch.position);
     if (!s || !s->interactable) return;
-    presses_[touch.fingerId] = {Ref<Selectable>(s), -1};
+    presses_[touch.fingerId] = {Ref<Selectable>(s), -1, s->disables_};
     taken_.insert(touch.fingerId);
     s->pressed_ = true;
     s->pointerDown();
@@ -101,7 +101,8 @@ void UI::began(const Touch& touch) {
 void UI::moved(const Touch& touch) {
     auto it = presses_.find(touch.fingerId);
     if (it == presses_.end() || it->second.option >= 0) return;
-    if (Selectable* s = it->second.target.get()) s->pressed_ = selectableAt(touch.position) == s;
+    Selectable* s = it->second.target.get();
+    if (s && s->disables_ == it->second.disables) s->pressed_ = selectableAt(touch.position) == s;
 }
 
 void UI::ended(const Touch& touch) {
@@ -111,7 +112,8 @@ void UI::ended(const Touch& touch) {
     const Press press = it->second;
     presses_.erase(it);
     Selectable* s = press.target.get();
-    if (!s) return;
+    // Gone, hidden or disabled since the press began: the press went with it.
+    if (!s || s->disables_ != press.disables || !s->isActiveAndEnabled()) return;
     if (press.option >= 0) {
         auto* d = static_cast<Dropdown*>(s);
         if (touch.phase == TouchPhase::Ended &&

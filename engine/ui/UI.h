@@ -36,6 +36,7 @@ class UI final : public RuntimeModule {
     struct Press {
         Ref<Selectable> target;
         int option = -1;  ///< a drop-down row pressed while the list is open
+        unsigned disables = 0;  ///< the target's count when the press began
     };
     void began(const Touch& touch);
     void moved(const Touch& touch);
