@@ -35,6 +35,11 @@ class Event {
     void clear() {
         for (auto& s : subscribers_) s.fn = nullptr;
     }
+    /// Forgets subscribers that are spent or whose owner is gone (an event that is rarely
+    /// invoked would otherwise keep them).
+    void prune() {
+        if (depth_ == 0) std::erase_if(subscribers_, [](const Sub& s) { return !s.live(); });
+    }
     /// Subscribers still listening (those whose owner is gone no longer count).
     std::size_t count() const {
         std::size_t n = 0;

@@ -34,6 +34,9 @@ class AssetDesc {
     Color color(std::string_view key, Color fallback);
     glm::vec2 vec2(std::string_view key, glm::vec2 fallback, float min, float max);
     glm::vec3 vec3(std::string_view key, glm::vec3 fallback, float min, float max);
+    /// The value at `key` as it stands (null when absent), for a nested description that the
+    /// caller checks itself.
+    const nlohmann::json* raw(std::string_view key) { return get(key); }
     /// The array at `key` (null when absent or not a list; the latter is an error).
     const nlohmann::json* list(std::string_view key);
 
