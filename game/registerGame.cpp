@@ -8,6 +8,7 @@ void registerGame(eng::TypeRegistry& types) {
     registerRollSlime(types);
     registerFruitSlime(types);
     registerMacaron(types);
+    registerCreamGame(types);  // the donut activity hosts the cream machine
     registerDonut(types);
     registerMask(types);
 }

@@ -4,7 +4,10 @@
 
 namespace eng {
 class TypeRegistry;
+namespace data {
+class FileSceneProvider;
 }
+}  // namespace eng
 
 namespace game {
 
@@ -18,5 +21,9 @@ void registerFruitSlime(eng::TypeRegistry& types);
 void registerMacaron(eng::TypeRegistry& types);
 void registerDonut(eng::TypeRegistry& types);
 void registerMask(eng::TypeRegistry& types);
+void registerCreamGame(eng::TypeRegistry& types);
+
+/// Readers of the game's own asset types (the cream game's levels).
+void addGameAssetLoaders(eng::data::FileSceneProvider& provider);
 
 }  // namespace game

@@ -28,6 +28,7 @@ void registerAll(eng::TypeRegistry& types) {
 void addAssetLoaders(eng::data::FileSceneProvider& provider) {
     eng::addRenderAssetLoaders(provider);
     eng::addAudioAssetLoaders(provider);
+    game::addGameAssetLoaders(provider);
 }
 
 }  // namespace player
