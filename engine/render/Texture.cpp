@@ -34,6 +34,74 @@ float roundedRectDistance(glm::vec2 p, glm::vec2 half, float radius) {
     return glm::length(glm::max(q, 0.0f)) + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
 
+/// Signed distance to a triangle pointing down: its tip at the origin, its flat top `height`
+/// above it and `halfWidth` to each side there.
+float coneDistance(glm::vec2 p, float halfWidth, float height) {
+    const glm::vec2 q(halfWidth, height);
+    p.x = std::abs(p.x);
+    const glm::vec2 a = p - q * std::clamp(glm::dot(p, q) / glm::dot(q, q), 0.0f, 1.0f);
+    const glm::vec2 b = p - q * glm::vec2(std::clamp(p.x / q.x, 0.0f, 1.0f), 1.0f);
+    const float side = p.y * q.x - p.x * q.y;  // > 0 on the inner side of the slanted edge
+    const float below = q.y - p.y;             // > 0 under the flat top
+    const float dist2 = std::min(glm::dot(a, a), glm::dot(b, b));
+    const float inside = std::min(side, below);
+    return inside > 0 ? -std::sqrt(dist2) : std::sqrt(dist2);
+}
+
+/// A picture of a finished ice cream: a waffle cone under `colors.size()` tiers of cream,
+/// bottom to top, each narrower than the one below, and an optional cherry on top. Proportions
+/// follow the picture's size, so a level card and its enlarged pop-up look alike.
+struct TiersPicture {
+    std::vector<Color> colors;
+    Color cone, back, topping;
+    bool hasTopping = false;
+    glm::vec2 size;
+
+    Color operator()(glm::vec2 p) const {
+        const float w = size.x, h = size.y, m = std::min(w, h);
+        const float cx = w * 0.5f;
+        const float tipY = h * 0.05f, topY = h * 0.42f, coneHalf = w * 0.24f;
+        Color out = back;
+        // The cone, with a faint diagonal lattice pressed into the waffle.
+        const glm::vec2 fromTip(p.x - cx, p.y - tipY);
+        const float coneDist = coneDistance(fromTip, coneHalf, topY - tipY);
+        if (coneDist < 1.0f) {
+            const float spacing = std::max(m * 0.07f, 3.0f);
+            const float lineWidth = std::max(m * 0.008f, 0.6f);
+            float line = 0.0f;
+            for (float u : {(fromTip.x + fromTip.y) / spacing, (fromTip.x - fromTip.y) / spacing}) {
+                const float f = u - std::floor(u);
+                line = std::max(line, coverage(std::min(f, 1.0f - f) * spacing - lineWidth));
+            }
+            const Color pressed{cone.r * 0.88f, cone.g * 0.88f, cone.b * 0.88f, cone.a};
+            out = mix(out, mix(cone, pressed, line), coverage(coneDist));
+        }
+        // Tiers from the bottom up, each drawn over the one below, with a thin darker rim so
+        // two tiers of one flavour still read as two.
+        const float n = static_cast<float>(colors.size());
+        const float baseY = topY - h * 0.03f, crownY = h * 0.84f;
+        const float tier = (crownY - baseY) / n;
+        const float rim = std::max(m * 0.012f, 0.75f);
+        for (std::size_t i = 0; i < colors.size(); ++i) {
+            const float k = n > 1 ? static_cast<float>(i) / (n - 1.0f) : 0.0f;
+            const glm::vec2 half(w * (0.34f - 0.15f * k), tier * 0.5f + h * 0.015f);
+            const glm::vec2 centre(cx, baseY + (static_cast<float>(i) + 0.5f) * tier);
+            const float dist =
+                roundedRectDistance(p - centre, half, std::min(half.y * 0.95f, half.x));
+            if (dist >= 1.0f) continue;
+            const Color c = colors[i];
+            const Color edge{c.r * 0.82f, c.g * 0.82f, c.b * 0.82f, c.a};
+            out = mix(out, mix(c, edge, 1.0f - coverage(dist + rim)), coverage(dist));
+        }
+        if (hasTopping) {
+            const float r = m * 0.06f;
+            const float d = glm::length(p - glm::vec2(cx, crownY + r * 0.55f)) - r;
+            out = mix(out, topping, coverage(d));
+        }
+        return out;
+    }
+};
+
 /// Paints every pixel centre through `paint`, written straight into the buffer: the kinds are
 /// templates, so the loop inlines each kind's arithmetic.
 template <class Paint>
@@ -94,8 +162,9 @@ void Texture::setPixel(int x, int y, Color c) {
 Result<std::shared_ptr<Texture>> textureFromDescription(const nlohmann::json& desc,
                                                         const std::string& where, bool asSprite) {
     data::AssetDesc d(desc, where);
-    const std::string kind = d.choice(
-        "kind", "solid", {"solid", "gradient", "rounded-rect", "circle", "stripes", "dots"});
+    const std::string kind =
+        d.choice("kind", "solid",
+                 {"solid", "gradient", "rounded-rect", "circle", "stripes", "dots", "tiers"});
     const int w = d.integer("width", 64, 1, 4096), h = d.integer("height", 64, 1, 4096);
     const Color color = d.color("color", {1, 1, 1, 1});
     const Color clear{color.r, color.g, color.b, 0.0f};
@@ -171,6 +240,29 @@ Result<std::shared_ptr<Texture>> textureFromDescription(const nlohmann::json& de
             const float own = 0.5f + 0.5f * std::clamp(edge, 0.0f, 1.0f);
             return first ? mix(other, color, own) : mix(color, other, own);
         });
+    } else if (kind == "tiers") {
+        TiersPicture picture;
+        picture.size = size;
+        picture.cone = d.color("coneColor", {0.91f, 0.72f, 0.48f, 1.0f});
+        picture.back = d.color("background", clear);
+        picture.hasTopping = d.has("topping");
+        picture.topping = d.color("topping", {0.93f, 0.25f, 0.35f, 1.0f});
+        if (const nlohmann::json* list = d.list("colors")) {
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                auto c = data::parseColor((*list)[i]);
+                if (!c) {
+                    d.fail("colors", "item " + std::to_string(i) + ": " + c.error());
+                    break;
+                }
+                picture.colors.push_back(c.value());
+            }
+            if (picture.colors.empty() || picture.colors.size() > 8) {
+                d.fail("colors", "expected 1 to 8 tier colours, bottom to top");
+            }
+        } else if (!d.has("colors")) {
+            d.fail("colors", "the tiers need their colours, bottom to top");
+        }
+        later(std::move(picture));
     } else {
         const Color back = d.color("background", clear);
         const float spacing = d.number("spacing", 16.0f, 2.0f, 4096.0f);

@@ -6,6 +6,9 @@
 #include <climits>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -316,6 +319,57 @@ TEST_F(RenderModel, TexturesArePaintedFromTheirKinds) {
     EXPECT_GT(stripes->pixel(5, 5).r, 0.9f);
 }
 
+TEST_F(RenderModel, TiersPictureStacksConeTiersAndToppingUpTheMiddle) {
+    // Walking up the middle column, every colour that is plainly one of the picture's must come
+    // in this order, each once: a tier out of place, a cone drawn over the cream or a missing
+    // cherry all break the sequence. Edge and rim pixels, which match none, are passed over.
+    struct Named {
+        const char* name;
+        eng::Color color;
+    };
+    const Named expected[] = {
+        {"background", {0.2f, 0.6f, 0.9f, 1}}, {"cone", {0.85f, 0.6f, 0.3f, 1}},
+        {"tier 0", {1, 1, 0.5f, 1}},           {"tier 1", {0.6f, 0.6f, 1, 1}},
+        {"tier 2", {1, 0.5f, 0.7f, 1}},        {"topping", {0.8f, 0.1f, 0.2f, 1}},
+        {"background", {0.2f, 0.6f, 0.9f, 1}},
+    };
+    for (const auto& [w, h] : {std::pair{120, 200}, std::pair{64, 64}, std::pair{300, 240}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        auto made = eng::textureFromDescription(
+            nlohmann::json::parse(R"({"type": "Sprite", "kind": "tiers", "width": )" +
+                                  std::to_string(w) + R"(, "height": )" + std::to_string(h) +
+                                  R"(, "background": [0.2, 0.6, 0.9], "coneColor": [0.85, 0.6, 0.3],
+                   "colors": [[1, 1, 0.5], [0.6, 0.6, 1], [1, 0.5, 0.7]],
+                   "topping": [0.8, 0.1, 0.2]})"),
+            "test", true);
+        ASSERT_TRUE(made.ok()) << made.error();
+        std::vector<std::string> seen;
+        for (int y = 0; y < h; ++y) {
+            const eng::Color c = made.value()->pixel(w / 2, y);
+            for (const auto& e : expected) {
+                // The waffle's lattice darkens the cone a little; flat colours are exact.
+                const float tolerance = std::string(e.name) == "cone" ? 0.13f : 0.01f;
+                if (std::abs(c.r - e.color.r) <= tolerance &&
+                    std::abs(c.g - e.color.g) <= tolerance &&
+                    std::abs(c.b - e.color.b) <= tolerance && c.a > 0.99f) {
+                    if (seen.empty() || seen.back() != e.name) seen.push_back(e.name);
+                    break;
+                }
+            }
+        }
+        std::vector<std::string> want;
+        for (const auto& e : expected) want.push_back(e.name);
+        EXPECT_EQ(seen, want);
+    }
+    // Without a topping the top tier meets the background.
+    auto plain = eng::textureFromDescription(
+        nlohmann::json::parse(R"({"type": "Sprite", "kind": "tiers", "colors": ["#ff0000"]})"),
+        "test", true);
+    ASSERT_TRUE(plain.ok()) << plain.error();
+    EXPECT_FLOAT_EQ(plain.value()->pixel(32, 63).a, 0.0f);
+    EXPECT_FLOAT_EQ(plain.value()->pixel(0, 0).a, 0.0f);
+}
+
 TEST_F(RenderModel, BrokenDescriptionsNameTheFieldAndThePlace) {
     struct Case {
         const char* desc;
@@ -342,6 +396,10 @@ TEST_F(RenderModel, BrokenDescriptionsNameTheFieldAndThePlace) {
         {R"({"type": "Texture", "kind": "plaid"})", "field kind"},
         {R"({"type": "Texture", "width": 0})", "field width"},
         {R"({"type": "Sprite", "border": [1, 2]})", "field border"},
+        {R"({"type": "Sprite", "kind": "tiers"})", "field colors"},
+        {R"({"type": "Sprite", "kind": "tiers", "colors": []})", "field colors"},
+        {R"({"type": "Sprite", "kind": "tiers", "colors": ["#ffffff", "pink"]})",
+         "field colors: item 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.desc);

@@ -132,6 +132,24 @@ class PrefabInstanceTest(unittest.TestCase):
             b.tree.File("resources/x.json", "x", [b.obj("A"), b.obj("B")], prefab=True)
 
 
+class AssetFileTest(unittest.TestCase):
+    def test_an_asset_is_its_description_under_resources(self):
+        made = b.asset("Cream/Materials/Mango", {"type": "Material", "color": "#ffc36b",
+                                                 "glossiness": 0.8})
+        self.assertEqual(made.path, "resources/Cream/Materials/Mango.json")
+        self.assertEqual(b.dumps(made.to_data()), "\n".join([
+            "{", '  "type": "Material",', '  "color": "#ffc36b",', '  "glossiness": 0.8', "}",
+            ""]))
+
+    def test_an_asset_without_a_type_or_with_a_reference_is_refused(self):
+        with self.assertRaises(b.SceneError):
+            b.asset("x", {"color": "#ffffff"})
+        with self.assertRaises(b.SceneError):
+            b.asset("x", ["Material"])
+        with self.assertRaisesRegex(b.SceneError, "Lamp"):
+            b.asset("x", {"type": "Thing", "target": b.obj("Lamp").ref()}).to_data()
+
+
 class CheckTest(unittest.TestCase):
     def run_generator(self, *args):
         err = io.StringIO()
@@ -167,7 +185,11 @@ class CheckTest(unittest.TestCase):
         first, second = generate.generated_files(), generate.generated_files()
         self.assertEqual(first, second)
         for path, text in first.items():
-            self.assertIsInstance(json.loads(text)["objects"], list, path)
+            written = json.loads(text)
+            if "type" in written:  # a shared asset's description
+                self.assertTrue(path.startswith("resources/"), path)
+            else:
+                self.assertIsInstance(written["objects"], list, path)
 
 
 if __name__ == "__main__":

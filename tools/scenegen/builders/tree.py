@@ -287,6 +287,28 @@ class File:
         return out
 
 
+class AssetFile:
+    """A shared asset of the resources folder, assets/resources/PATH.json: one description
+    ({"type": "Material", ...}) that scenes and prefabs name by its path."""
+
+    def __init__(self, path, description):
+        if not isinstance(description, dict) or not isinstance(description.get("type"), str):
+            raise SceneError(f"resources/{path}.json: an asset is a description with a type")
+        self.path = f"resources/{path}.json"
+        self.description = description
+
+    def to_data(self):
+        # An asset file holds no objects: a reference in it has nothing to point at.
+        ctx = _Context([])
+        ctx.where = self.path
+        return ctx.value(self.description, "description")
+
+
+def asset(path, description):
+    """The shared asset assets/resources/PATH.json holding `description`."""
+    return AssetFile(path, description)
+
+
 def scene(name, objects, assets=None):
     """The scene assets/scenes/NAME.json with these root objects, in order."""
     return File(f"scenes/{name}.json", name, objects, assets)
