@@ -1,6 +1,7 @@
 // The cream machine at its finest smoothness (a piece every frame of movement): one logic frame
 // of a pass with the button held, pass after pass, and how many pieces a second of play lays;
-// beside the same scene's idle frame, the anchor measured in the same run.
+// the idle frame once four passes lie on the cone; beside the same scene's idle frame before
+// any cream, the anchor measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -35,13 +36,34 @@ bool freshMachine(eng::Runtime& rt) {
     return rt.findObjectOfType<CreamMachineCreamController>() != nullptr;
 }
 
-void BM_CreamFrame(benchmark::State& state, bool pouring) {
+enum class Mode { Idle, Pouring, Laid };
+
+/// Plays four passes at a piece a frame, as the host activity would ask for them.
+void layFourPasses(eng::Runtime& rt) {
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        auto* controller = rt.findObjectOfType<CreamMachineCreamController>();
+        eng::GameObject* button = rt.find("creamBtn1", true);
+        if (!controller || !button || (controller->isGameOver && controller->counter > 3)) return;
+        auto* cream = button->getComponent<Helpers::CreamButton>();
+        if (!button->activeSelf()) button->setActive(true);
+        if (!cream->holding()) cream->OnPointerClicked(nullptr);
+        rt.step(kDt);
+    }
+}
+
+void BM_CreamFrame(benchmark::State& state, Mode mode) {
+    const bool pouring = mode == Mode::Pouring;
     Game game;
     player::GameHost host(game.types, kAssets);
     eng::Runtime& rt = host.runtime();
     if (!freshMachine(rt)) {
         state.SkipWithError("the CreamMachine scene does not load");
         return;
+    }
+    if (mode == Mode::Laid) {
+        layFourPasses(rt);
+        state.counters["pieces"] =
+            static_cast<double>(CreamPiecePoolManager::Instance(rt).pieces().size());
     }
     long long pieces = 0;
     long long frames = 0;
@@ -80,5 +102,9 @@ void BM_CreamFrame(benchmark::State& state, bool pouring) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_CreamFrame, CreamMachine_idle_anchor, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_CreamFrame, CreamMachine_pouring_finest, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CreamFrame, CreamMachine_idle_anchor, Mode::Idle)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CreamFrame, CreamMachine_pouring_finest, Mode::Pouring)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CreamFrame, CreamMachine_four_passes_laid, Mode::Laid)
+    ->Unit(benchmark::kMicrosecond);
