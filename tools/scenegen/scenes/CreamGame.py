@@ -28,11 +28,11 @@ LEVELS = [
     (C, "#fff2d6", CHERRY),
     (D, "#e2fbef", CHERRY),
     (E, "#efe6ff", CHERRY),
-    (C, "#ffe6d8", "#7b5cff"),
-    (E, "#dcf6ff", "#ffb13d"),
-    (B, "#fff0f7", "#4fc995"),
-    (D, "#f3ffd9", "#ff73b4"),
-    (A, "#e9e4ff", "#8a5a44"),
+    (C, "#ffd9c7", "#7b5cff"),
+    (E, "#c9ecff", "#ffb13d"),
+    (B, "#ffd1e8", "#4fc995"),
+    (D, "#f0ffc2", "#ff73b4"),
+    (A, "#e0d4ff", "#8a5a44"),
 ]
 WAFFLE = "#e7b276"
 
@@ -98,7 +98,7 @@ def lattice_textures():
     # Lines at a slant in the cone's uvs wind round it; each is a see-through layer.
     return [asset(f"CreamGame/Textures/Lattice{i}", {
         "type": "Texture", "kind": "stripes", "width": 256, "height": 256,
-        "color": "#b9783a99", "color2": "#b9783a00", "stripeWidth": 5, "angle": angle})
+        "color": "#b9783a70", "color2": "#b9783a00", "stripeWidth": 5, "angle": angle})
         for i, angle in ((1, 45), (2, -45))]
 
 
