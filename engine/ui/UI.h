@@ -35,7 +35,7 @@ class UI final : public RuntimeModule {
   private:
     struct Press {
         Ref<Selectable> target;
-        int option = -1;  ///< a drop-down row pressed while the list is open
+        int option = -1;        ///< a drop-down row pressed while the list is open
         unsigned disables = 0;  ///< the target's count when the press began
     };
     void began(const Touch& touch);

@@ -21,8 +21,9 @@ void CreamButton::reflect(eng::Reflect<CreamButton>& r) {
 }
 
 CreamButton::Flavour CreamButton::flavourAfter(int releases) {
-    return releases <= 0 ? Flavour::BANANA : releases == 1 ? Flavour::BLUEBERRY
-                                                           : Flavour::STRAWBERRY;
+    return releases <= 0   ? Flavour::BANANA
+           : releases == 1 ? Flavour::BLUEBERRY
+                           : Flavour::STRAWBERRY;
 }
 
 eng::AudioSource* CreamButton::sound() {
@@ -42,8 +43,9 @@ void CreamButton::OnPointerClicked(std::shared_ptr<eng::Material> m) {
         if (m) cc->blend->setSharedMaterial(std::move(m));
     } else if (!toldNoCream_) {
         toldNoCream_ = true;
-        log().error(gameObject().path() + ": CreamButton has no cream controller (cc) with a "
-                                          "blend mesh to show its cream on");
+        log().error(gameObject().path() +
+                    ": CreamButton has no cream controller (cc) with a "
+                    "blend mesh to show its cream on");
     }
     if (eng::AudioSource* s = sound()) s->play();
 }

@@ -19,7 +19,8 @@ struct DreskExtensionMethods {
     }
     /// Each item's own clone, in order (an item without one gives an empty entry).
     template <class T>
-    static std::vector<std::shared_ptr<T>> Clone(const std::vector<std::shared_ptr<T>>& listToClone) {
+    static std::vector<std::shared_ptr<T>> Clone(
+        const std::vector<std::shared_ptr<T>>& listToClone) {
         std::vector<std::shared_ptr<T>> out;
         out.reserve(listToClone.size());
         for (const auto& item : listToClone) out.push_back(item ? item->Clone() : nullptr);

@@ -185,6 +185,54 @@ TEST_F(Ui, ATouchThatEndsElsewhereOrIsCancelledDoesNotClick) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(Ui, APressWhoseButtonWentAwayEndsWithoutUpOrClick) {
+    // A hold button hidden or switched off under the finger, and maybe shown again before the
+    // lift: its release was had already, so the lift must not send another.
+    struct Case {
+        const char* what;
+        void (*away)(eng::Button&);
+        void (*back)(eng::Button&);
+    };
+    const Case cases[] = {
+        {"hidden", [](eng::Button& b) { b.gameObject().setActive(false); }, nullptr},
+        {"hidden and shown again", [](eng::Button& b) { b.gameObject().setActive(false); },
+         [](eng::Button& b) { b.gameObject().setActive(true); }},
+        {"its parent hidden and shown again",
+         [](eng::Button& b) { b.transform().parent()->gameObject().setActive(false); },
+         [](eng::Button& b) { b.transform().parent()->gameObject().setActive(true); }},
+        {"disabled and enabled again", [](eng::Button& b) { b.setEnabled(false); },
+         [](eng::Button& b) { b.setEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& holder = runtime.createObject("Holder", &canvas->transform());
+        auto& full = holder.addComponent<eng::UIRect>();
+        full.anchorMin = {0, 0};
+        full.anchorMax = {1, 1};
+        full.sizeDelta = {0, 0};
+        auto& b = button("Hold", {540, 960}, {200, 100}, &holder.transform());
+        b.onPointerUp.addListener(*receiver, "up");
+        b.onClick.addListener(*receiver, "poke");
+        calls.clear();
+        touch(eng::TouchPhase::Began, {540, 960});
+        c.away(b);
+        touch(eng::TouchPhase::Stationary, {540, 960});
+        if (c.back) c.back(b);
+        touch(eng::TouchPhase::Stationary, {540, 960});
+        EXPECT_FALSE(b.pressed());
+        touch(eng::TouchPhase::Ended, {540, 960});
+        EXPECT_TRUE(calls.empty()) << calls.front();
+        // The next press is an ordinary one again.
+        b.gameObject().setActive(true);
+        holder.setActive(true);
+        b.setEnabled(true);
+        tap({540, 960});
+        EXPECT_EQ(calls, (Calls{"Panel.up", "Panel.poke"}));
+        runtime.destroy(holder);
+        runtime.step(kFrame);
+    }
+}
+
 TEST_F(Ui, TheTopmostElementTakesTheTouch) {
     auto& under = button("under", {540, 960});
     auto& over = button("over", {560, 960});  // a later sibling draws over

@@ -3,6 +3,7 @@
 // at their ends in each travel mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <vector>
@@ -123,6 +124,37 @@ TEST_F(SplineTest, WalkersCompleteEachEndOnceInEveryTravelMode) {
         expectNear(cart.transform().position(), line.pointAt(c.t), 1e-4f, "on the path");
         rt().destroy(cart);
     }
+}
+
+TEST_F(SplineTest, AWalkerCoversItsSpeedAlongTheArcWhereThePathBunchesUp) {
+    // Long handles at one end crowd the curve's own parameter there: a walker that stepped
+    // the parameter would crawl through that end and rush through the other.
+    BezierSpline& uneven = path({{{0, 0, 0}, {6, 0, 0}}, {{4, 0, 4}, {0, 0, 0.1f}}});
+    eng::GameObject& cart = make("Cart");
+    auto& w = cart.addComponent<SplineWalker>();
+    w.spline = &uneven;
+    w.speed = 1.5f;
+    w.lookForward = false;
+    const float dt = 0.02f;
+    glm::vec3 last = cart.transform().position();
+    float travelled = 0.0f;
+    float slowest = 1e9f, fastest = 0.0f;
+    const int steps = static_cast<int>(uneven.length() / (w.speed * dt)) - 1;
+    w.walk(0.0f);
+    last = cart.transform().position();
+    for (int i = 0; i < steps; ++i) {
+        w.walk(dt);
+        const float moved = glm::length(cart.transform().position() - last);
+        last = cart.transform().position();
+        travelled += moved;
+        slowest = std::min(slowest, moved);
+        fastest = std::max(fastest, moved);
+    }
+    const float expected = w.speed * dt;
+    EXPECT_NEAR(slowest, expected, expected * 0.03f);
+    EXPECT_NEAR(fastest, expected, expected * 0.03f);
+    EXPECT_NEAR(travelled, steps * expected, steps * expected * 0.01f);
+    EXPECT_NEAR(w.normalizedT(), travelled / uneven.length(), 0.01f);
 }
 
 TEST_F(SplineTest, AWalkerGoingStraightUpKeepsItsHeadingAndMovesNoneWithoutAPath) {

@@ -17,7 +17,7 @@ void LevelData::reflect(eng::Reflect<LevelData>& r) {
 }
 
 eng::Result<std::shared_ptr<LevelData>> LevelData::fromDescription(const nlohmann::json& desc,
-                                                                    const std::string& where) {
+                                                                   const std::string& where) {
     eng::data::AssetDesc d(desc, where);
     auto level = std::make_shared<LevelData>();
     level->LevelIndex = d.integer("LevelIndex", 0, 1, 1000000);
@@ -37,8 +37,8 @@ eng::Result<std::shared_ptr<LevelData>> LevelData::fromDescription(const nlohman
             info.Layer = e.integer("Layer", 0, 0, 1000);
             if (!e.has("Layer")) e.fail("Layer", "each entry names its layer");
             const std::string flavour = e.choice(
-                "CreamType", "", {"CHOCOLATE", "VANILLA", "STRAWBERRY", "BANANA", "MANGO",
-                                  "BLUEBERRY", "NONE"});
+                "CreamType", "",
+                {"CHOCOLATE", "VANILLA", "STRAWBERRY", "BANANA", "MANGO", "BLUEBERRY", "NONE"});
             if (!e.has("CreamType")) e.fail("CreamType", "each entry names its flavour");
             for (const auto& [value, text] : enumNames(CreamType{})) {
                 if (text == flavour) info.CreamType = value;

@@ -28,8 +28,9 @@ void GameManager::OnInstaller(IceCreamSystem::Base::IceCreamBase& iceCreamBase,
 
 void GameManager::InitializeGame() {
     if (!_iceCreamBase || !_creamMachine || !_levelGenerator) {
-        log().error(gameObject().path() + ": GameManager was not given its ice cream, machine "
-                                          "and level generator; the cream game does not start");
+        log().error(gameObject().path() +
+                    ": GameManager was not given its ice cream, machine "
+                    "and level generator; the cream game does not start");
         return;
     }
     _iceCreamBase->Initialize();

@@ -27,7 +27,8 @@ void PlayerView::OnInstaller(LevelSystem::LevelGenerator& levelGenerator) {
         log().error(gameObject().path() + ": PlayerView has no SmoothnessSettings below it");
     }
     levelGenerator.OnLevelLoaded.subscribe(
-        *this, [this](const std::shared_ptr<LevelSystem::LevelData>& level) { UpdateLevel(level); });
+        *this,
+        [this](const std::shared_ptr<LevelSystem::LevelData>& level) { UpdateLevel(level); });
 }
 
 void PlayerView::UpdateLevel(const std::shared_ptr<LevelSystem::LevelData>& levelData) {

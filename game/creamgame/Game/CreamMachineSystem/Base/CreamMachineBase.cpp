@@ -42,9 +42,10 @@ void CreamMachineBase::OnInstaller(View::Helpers::PlayerInputController& playerI
 void CreamMachineBase::Initialize() {
     if (_playerInputController) _playerInputController->Initialize();
     if (!_creamMachineMovementController || !_creamMachineCreamController) {
-        log().error(gameObject().path() + ": the cream machine needs a "
-                                          "CreamMachineMovementController and a "
-                                          "CreamMachineCreamController beside it");
+        log().error(gameObject().path() +
+                    ": the cream machine needs a "
+                    "CreamMachineMovementController and a "
+                    "CreamMachineCreamController beside it");
         return;
     }
     _creamMachineMovementController->Initialize();

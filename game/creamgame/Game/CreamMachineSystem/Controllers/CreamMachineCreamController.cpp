@@ -79,8 +79,9 @@ void CreamMachineCreamController::GeneratedCream(Flavour creamType,
         }
     } else if (!toldNoBlend_) {
         toldNoBlend_ = true;
-        log().error(gameObject().path() + ": the cream controller has no blend mesh; cream is "
-                                          "laid ungated");
+        log().error(gameObject().path() +
+                    ": the cream controller has no blend mesh; cream is "
+                    "laid ungated");
     }
     auto& pool = CreamPiecePoolManager::Instance(runtime());
     IceCreamSystem::Base::CreamPiece* piece = pool.GetCreamAvailableCream(creamType);
@@ -90,9 +91,8 @@ void CreamMachineCreamController::GeneratedCream(Flavour creamType,
         if (iceCreamFilter) t.setPosition(iceCreamFilter->transform().position());
         auto& tweens = eng::tweens(runtime());
         tweens.scale(t, glm::vec3(0.5f), 0.25f);
-        const float at = _creamMachineMovementController
-                             ? _creamMachineMovementController->normalizedT()
-                             : 0.0f;
+        const float at =
+            _creamMachineMovementController ? _creamMachineMovementController->normalizedT() : 0.0f;
         if (bezier) {
             tweens.move(t, bezier->pointAt(at), 1.5f);
             // Straight up or down, or no direction: no heading to turn to, so it keeps its own.
@@ -103,7 +103,8 @@ void CreamMachineCreamController::GeneratedCream(Flavour creamType,
             }
         }
     }
-    if (_creamPercentageManager) _creamPercentageManager->AddCurrent(CreamInfo(_currentLayer - 1, creamType));
+    if (_creamPercentageManager)
+        _creamPercentageManager->AddCurrent(CreamInfo(_currentLayer - 1, creamType));
 }
 
 void CreamMachineCreamController::UpdateLayer() {
@@ -128,8 +129,9 @@ void CreamMachineCreamController::CheckLevelStatus() {
     if (_gameFinishedPopUp) {
         _gameFinishedPopUp->CurrentPercentage = score;
     } else {
-        log().error(gameObject().path() + ": the cream controller has no result pop-up for its "
-                                          "score");
+        log().error(gameObject().path() +
+                    ": the cream controller has no result pop-up for its "
+                    "score");
     }
     startCoroutine(Finished());
 }
@@ -142,15 +144,16 @@ eng::Routine CreamMachineCreamController::Finished() {
         game::donutScript::creamDone = true;
         ++counter;
         isGameOver = false;
-        ::Helpers::CreamButton* button = creamBtn1 ? creamBtn1->getComponent<::Helpers::CreamButton>()
-                                                   : nullptr;
+        ::Helpers::CreamButton* button =
+            creamBtn1 ? creamBtn1->getComponent<::Helpers::CreamButton>() : nullptr;
         if (creamBtn1) creamBtn1->setActive(false);
         if (button) {
             button->OnPointerReleased();
         } else if (!toldNoButton_) {
             toldNoButton_ = true;
-            log().error(gameObject().path() + ": the cream controller has no creamBtn1 with a "
-                                              "CreamButton to release");
+            log().error(gameObject().path() +
+                        ": the cream controller has no creamBtn1 with a "
+                        "CreamButton to release");
         }
     } else {
         isGameOver = true;

@@ -44,8 +44,8 @@ void CreamMachineMovementController::Initialize() {
             break;
         }
     }
-    _iceCreamFilter = nozzle ? eng::Ref<eng::GameObject>(nozzle->gameObject())
-                             : eng::Ref<eng::GameObject>();
+    _iceCreamFilter =
+        nozzle ? eng::Ref<eng::GameObject>(nozzle->gameObject()) : eng::Ref<eng::GameObject>();
     if (!nozzle) {
         runtime().log().error(gameObject().path() +
                               ": the cream machine has no child \"IceCreamFilter\"; its cream "

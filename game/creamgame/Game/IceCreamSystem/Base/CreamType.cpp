@@ -3,9 +3,9 @@
 namespace Game::IceCreamSystem::Base {
 
 eng::EnumNames<CreamType> enumNames(CreamType) {
-    return {{CreamType::NONE, "NONE"},           {CreamType::CHOCOLATE, "CHOCOLATE"},
-            {CreamType::VANILLA, "VANILLA"},     {CreamType::STRAWBERRY, "STRAWBERRY"},
-            {CreamType::BANANA, "BANANA"},       {CreamType::MANGO, "MANGO"},
+    return {{CreamType::NONE, "NONE"},          {CreamType::CHOCOLATE, "CHOCOLATE"},
+            {CreamType::VANILLA, "VANILLA"},    {CreamType::STRAWBERRY, "STRAWBERRY"},
+            {CreamType::BANANA, "BANANA"},      {CreamType::MANGO, "MANGO"},
             {CreamType::BLUEBERRY, "BLUEBERRY"}};
 }
 

@@ -46,7 +46,7 @@ void CreamPiecePoolManager::DeactivateWholePool() {
 
 std::shared_ptr<eng::Material> CreamPiecePoolManager::materialOf(CreamType type) {
     const std::pair<CreamType, std::shared_ptr<eng::Material>*> table[] = {
-        {CreamType::CHOCOLATE, &_chocolateMaterial}, {CreamType::VANILLA, &_vanillaMaterial},
+        {CreamType::CHOCOLATE, &_chocolateMaterial},   {CreamType::VANILLA, &_vanillaMaterial},
         {CreamType::STRAWBERRY, &_strawberryMaterial}, {CreamType::BANANA, &_bananaMaterial},
         {CreamType::MANGO, &_mangoMaterial},           {CreamType::BLUEBERRY, &_blueberryMaterial},
     };
@@ -57,8 +57,7 @@ std::shared_ptr<eng::Material> CreamPiecePoolManager::materialOf(CreamType type)
         if (!(toldNoMaterial_ & bit)) {
             toldNoMaterial_ |= bit;
             log().error(gameObject().path() + ": CreamPiecePoolManager has no material for " +
-                        Base::nameOf(type) +
-                        "; its pieces keep the template's look");
+                        Base::nameOf(type) + "; its pieces keep the template's look");
         }
         return nullptr;
     }

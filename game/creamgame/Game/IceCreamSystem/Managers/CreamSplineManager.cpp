@@ -11,7 +11,8 @@ Base::CreamSpline* CreamSplineManager::GetCreamByLayer(int layer) const {
 
 void CreamSplineManager::UpdateCreamInfos(const std::vector<Base::CreamInfo>& creamInfos) const {
     for (const Base::CreamInfo& info : creamInfos) {
-        if (Base::CreamSpline* s = GetCreamByLayer(info.Layer)) s->CreamInfo.CreamType = info.CreamType;
+        if (Base::CreamSpline* s = GetCreamByLayer(info.Layer))
+            s->CreamInfo.CreamType = info.CreamType;
     }
 }
 

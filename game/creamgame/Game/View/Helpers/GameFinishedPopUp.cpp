@@ -34,8 +34,9 @@ void GameFinishedPopUp::OnNextButtonClicked() {
         l->_levelIndex = next;
         runtime().prefs().setInt(LevelSystem::LevelGenerator::LEVEL_KEY, next);
     } else {
-        log().error(gameObject().path() + ": GameFinishedPopUp has no level generator (l); the "
-                                          "level stays as it is");
+        log().error(gameObject().path() +
+                    ": GameFinishedPopUp has no level generator (l); the "
+                    "level stays as it is");
     }
     runtime().loadScene(runtime().activeScene().buildIndex());
 }

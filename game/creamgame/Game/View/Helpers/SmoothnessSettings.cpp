@@ -16,11 +16,11 @@ void SmoothnessSettings::reflect(eng::Reflect<SmoothnessSettings>& r) {
 void SmoothnessSettings::Initialize() {
     _dropdown = getComponent<eng::Dropdown>();
     if (_dropdown) {
-        _dropdown->onValueChanged.addListener([this, self = eng::Ref<SmoothnessSettings>(*this)](
-                                                  const eng::Value& v) {
-            if (!self) return;
-            if (const int* index = v.as<int>()) OnValueChanged(*index);
-        });
+        _dropdown->onValueChanged.addListener(
+            [this, self = eng::Ref<SmoothnessSettings>(*this)](const eng::Value& v) {
+                if (!self) return;
+                if (const int* index = v.as<int>()) OnValueChanged(*index);
+            });
     } else {
         log().error(gameObject().path() + ": SmoothnessSettings has no Dropdown beside it");
     }
