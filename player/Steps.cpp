@@ -233,6 +233,21 @@ StepResult parseTouch(const json& step) {
             return touchFrame(run, target, phase);
         });
     }
+    if (!step.contains("at") && it->second != eng::TouchPhase::Began) {
+        // Where finger 0 is down now: a release whose button has hidden itself meanwhile.
+        return action([phase = it->second](StepContext& run) -> eng::Status {
+            eng::Input& input = run.runtime().input();
+            for (const eng::Touch& t : input.touches()) {
+                if (t.fingerId != 0) continue;
+                input.queueTouch(0, phase, t.position);
+                run.frame();
+                return eng::okStatus();
+            }
+            return eng::Error{"no finger is down to touch \"" +
+                              std::string(phase == eng::TouchPhase::Ended ? "ended" : "moved") +
+                              "\" where it is"};
+        });
+    }
     auto at = needPoint(step, "at");
     if (!at) return Error{at.error()};
     return inputFrame([phase = it->second, at = at.value()](eng::Input& input) {
