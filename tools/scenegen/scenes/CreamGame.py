@@ -232,11 +232,15 @@ def level_view():
     return view
 
 
+def card_image():
+    return image(sprite="card", color=CARD, imageType="sliced")
+
+
 def level_card():
     picture = obj("LevelPicture", components=[
         span(0.08, 0.2, 0.92, 0.96), image(sprite=None, color=WHITE, preserveAspect=True)])
     return obj("LevelCard", components=[
-        span(0.03, 0.785, 0.28, 0.925), image(sprite="card", color=CARD, imageType="sliced")], children=[
+        span(0.03, 0.785, 0.28, 0.925), card_image()], children=[
         picture,
         label("Target", span(0, 0.02, 1, 0.2), "Target", 36, PINK_TEXT),
     ])
@@ -249,7 +253,7 @@ def match_popup():
     popup.components = [stretch(), image(color=DIM, raycastTarget=True),
                         component("MatchPopUp", _matchImage=big.ref("Image"))]
     popup.add(obj("Card", components=[at(0.5, 0.55, (760, 1000)),
-                                      image(sprite="card", color=CARD, imageType="sliced")], children=[
+                                      card_image()], children=[
         big,
         pill_button("Close", at(0.5, 0.1, (300, 120)), ws.HOME_BLUE,
                     [binding(popup.ref("MatchPopUp"), "Close")], "Close"),
@@ -281,7 +285,7 @@ def result_popup(generator):
                         component("GameFinishedPopUp", l=generator.ref("LevelGenerator"),
                                   _percentageText=percentage.ref("Text"))]
     popup.add(obj("Card", components=[at(0.5, 0.55, (800, 700)),
-                                      image(sprite="card", color=CARD, imageType="sliced")], children=[
+                                      card_image()], children=[
         label("Title", span(0, 0.7, 1, 0.92), "Swirl done!", 84, ws.TITLE_PINK),
         percentage,
         pill_button("Next", at(0.5, 0.2, (360, 140)), ws.NEXT_PINK,
