@@ -28,11 +28,11 @@ LEVELS = [
     (C, "#fff2d6", CHERRY),
     (D, "#e2fbef", CHERRY),
     (E, "#efe6ff", CHERRY),
-    (C, "#ffe6d8", "#7b5cff"),
-    (E, "#dcf6ff", "#ffb13d"),
-    (B, "#fff0f7", "#4fc995"),
-    (D, "#f3ffd9", "#ff73b4"),
-    (A, "#e9e4ff", "#8a5a44"),
+    (C, "#ffd9c7", "#7b5cff"),
+    (E, "#c9ecff", "#ffb13d"),
+    (B, "#ffd1e8", "#4fc995"),
+    (D, "#f0ffc2", "#ff73b4"),
+    (A, "#e0d4ff", "#8a5a44"),
 ]
 WAFFLE = "#e7b276"
 
@@ -82,8 +82,9 @@ ASSETS = {
     "baseCream": mat("#fcebcb", gloss=0.35, smooth=0.45),
     "standPink": mat("#ffb8d6", gloss=0.5, smooth=0.5),
     # sprites of its UI
+    # Nine-sliced, so a card of any shape keeps round corners of one size.
     "card": {"type": "Sprite", "kind": "rounded-rect", "width": 256, "height": 256,
-             "color": WHITE, "radius": 44},
+             "color": WHITE, "radius": 56, "border": [64, 64, 64, 64]},
     "round": {"type": "Sprite", "kind": "circle", "width": 256, "height": 256, "color": WHITE},
 }
 
@@ -97,7 +98,7 @@ def lattice_textures():
     # Lines at a slant in the cone's uvs wind round it; each is a see-through layer.
     return [asset(f"CreamGame/Textures/Lattice{i}", {
         "type": "Texture", "kind": "stripes", "width": 256, "height": 256,
-        "color": "#b9783a99", "color2": "#b9783a00", "stripeWidth": 5, "angle": angle})
+        "color": "#b9783a70", "color2": "#b9783a00", "stripeWidth": 5, "angle": angle})
         for i, angle in ((1, 45), (2, -45))]
 
 
@@ -169,6 +170,7 @@ def ice_cream():
         component("CreamSpline", CreamInfo={"Layer": i, "CreamType": "NONE"}),
     ]) for i, (radius, height) in enumerate(cr.RINGS)]
     base_width = 2 * (cr.CONE_RADIUS - 0.08)
+    core_width = 2 * cr.CORE_RADIUS
     return obj("IceCream", position=(0, cr.RIM, 0), components=[component("IceCreamBase")],
                children=[
                    *layers,
@@ -176,6 +178,10 @@ def ice_cream():
                        components=mesh("cone", "waffle", "lattice1", "lattice2")),
                    obj("ConeRim", components=mesh("coneRim", "waffleDark")),
                    obj("CreamBase", scale=(base_width, 2 * cr.BASE_HEIGHT, base_width),
+                       components=mesh("creamBase", "baseCream")),
+                   # The swirl's core, which the rings wind round: the laid cream reads as one
+                   # tower rather than hoops in a bowl.
+                   obj("CreamCore", scale=(core_width, 2 * cr.CORE_HEIGHT, core_width),
                        components=mesh("creamBase", "baseCream")),
                ])
 
@@ -219,18 +225,22 @@ def level_view():
         component("SmoothnessSettings"),
     ])
     view = obj("LevelView", components=[span(0.33, 0.81, 0.97, 0.925)],
-               children=[bar, label("SmoothnessLabel", span(0, 0, 0.42, 0.42), "Cream", 40,
+               children=[bar, label("SmoothnessLabel", span(0, 0, 0.42, 0.42), "Smoothness", 38,
                                     PINK_TEXT), choice])
     view.components.append(component("PlayerView", _progressBar=fill.ref("Image"),
                                      _progressText=bar.child("ProgressText").ref("Text")))
     return view
 
 
+def card_image():
+    return image(sprite="card", color=CARD, imageType="sliced")
+
+
 def level_card():
     picture = obj("LevelPicture", components=[
         span(0.08, 0.2, 0.92, 0.96), image(sprite=None, color=WHITE, preserveAspect=True)])
     return obj("LevelCard", components=[
-        span(0.03, 0.785, 0.28, 0.925), image(sprite="card", color=CARD)], children=[
+        span(0.03, 0.785, 0.28, 0.925), card_image()], children=[
         picture,
         label("Target", span(0, 0.02, 1, 0.2), "Target", 36, PINK_TEXT),
     ])
@@ -243,7 +253,7 @@ def match_popup():
     popup.components = [stretch(), image(color=DIM, raycastTarget=True),
                         component("MatchPopUp", _matchImage=big.ref("Image"))]
     popup.add(obj("Card", components=[at(0.5, 0.55, (760, 1000)),
-                                      image(sprite="card", color=CARD)], children=[
+                                      card_image()], children=[
         big,
         pill_button("Close", at(0.5, 0.1, (300, 120)), ws.HOME_BLUE,
                     [binding(popup.ref("MatchPopUp"), "Close")], "Close"),
@@ -275,7 +285,7 @@ def result_popup(generator):
                         component("GameFinishedPopUp", l=generator.ref("LevelGenerator"),
                                   _percentageText=percentage.ref("Text"))]
     popup.add(obj("Card", components=[at(0.5, 0.55, (800, 700)),
-                                      image(sprite="card", color=CARD)], children=[
+                                      card_image()], children=[
         label("Title", span(0, 0.7, 1, 0.92), "Swirl done!", 84, ws.TITLE_PINK),
         percentage,
         pill_button("Next", at(0.5, 0.2, (360, 140)), ws.NEXT_PINK,

@@ -36,6 +36,9 @@ RIM = CONE_TIP + CONE_HEIGHT
 # 3.4 s on the widest ring down to 2.5 s on the narrowest.
 RINGS = [(2.7, 0.42), (2.42, 0.7), (2.17, 0.96), (1.96, 1.2)]
 BASE_HEIGHT = 0.5  # the cream dome on the rim, above the rim at its middle
+# The core inside the rings, just inside the top ring and a little above it.
+CORE_RADIUS = RINGS[-1][0] - 0.14
+CORE_HEIGHT = RINGS[-1][1] + 0.12
 
 # ---- the machine: its origin over the ring, its nozzle below its body ----
 MACHINE_Y = RIM + RINGS[-1][1] + 1.5
