@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "bench/CreamPasses.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/creamgame/Config/GameConfig.h"
@@ -38,19 +39,6 @@ bool freshMachine(eng::Runtime& rt) {
 
 enum class Mode { Idle, Pouring, Laid };
 
-/// Plays four passes at a piece a frame, as the host activity would ask for them.
-void layFourPasses(eng::Runtime& rt) {
-    for (int frame = 0; frame < 60 * 30; ++frame) {
-        auto* controller = rt.findObjectOfType<CreamMachineCreamController>();
-        eng::GameObject* button = rt.find("creamBtn1", true);
-        if (!controller || !button || (controller->isGameOver && controller->counter > 3)) return;
-        auto* cream = button->getComponent<Helpers::CreamButton>();
-        if (!button->activeSelf()) button->setActive(true);
-        if (!cream->holding()) cream->OnPointerClicked(nullptr);
-        rt.step(kDt);
-    }
-}
-
 void BM_CreamFrame(benchmark::State& state, Mode mode) {
     const bool pouring = mode == Mode::Pouring;
     Game game;
@@ -61,7 +49,7 @@ void BM_CreamFrame(benchmark::State& state, Mode mode) {
         return;
     }
     if (mode == Mode::Laid) {
-        layFourPasses(rt);
+        bench::layFourPasses(rt, kDt);
         state.counters["pieces"] =
             static_cast<double>(CreamPiecePoolManager::Instance(rt).pieces().size());
     }

@@ -121,4 +121,5 @@ BENCHMARK(BM_FrameThatActivatesABackgroundLoad)->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(BM_RunnerOverAnActivity, RollSlime, "RollSlime")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunnerOverAnActivity, SlimeColor, "SlimeColor")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunnerOverAnActivity, FruitSlime, "FruitSlime")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RunnerOverAnActivity, MacaronSlime, "MacaronSlime")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunnerOverAnActivity, MacaronSlime, "MacaronSlime")
+    ->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CreamPasses.h"
 #include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
@@ -107,7 +108,7 @@ void mergePieces(eng::Runtime& runtime) {
     o.addComponent<eng::MeshRenderer>().setSharedMaterial(material);
 }
 
-enum class Setup { AsIs, MergePieces };
+enum class Setup { AsIs, MergePieces, FourCreamPasses };
 
 /// Draws `scene` of `assets` at `size` after the warm-up frames, once per iteration.
 void drawScene(benchmark::State& state, const fs::path& assets, const std::string& scene,
@@ -131,6 +132,7 @@ void drawScene(benchmark::State& state, const fs::path& assets, const std::strin
         mergePieces(runtime);
         runtime.step(1.0f / 60.0f);
     }
+    if (setup == Setup::FourCreamPasses) bench::layFourPasses(runtime, 1.0f / 60.0f);
     for (auto _ : state) {
         auto image = shots.value()->draw(runtime, size);
         benchmark::DoNotOptimize(image);
@@ -161,6 +163,16 @@ const bool kRegistered = [] {
                                      [name](benchmark::State& s) {
                                          drawScene(s, kAssets, name, {540, 960}, Setup::AsIs);
                                      })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    // The cream machine's cone once four passes lie on it (about 700 pieces).
+    if (fs::exists(kAssets / "scenes" / "CreamMachine.json")) {
+        benchmark::RegisterBenchmark(
+            "renderScene/CreamMachine_four_passes",
+            [](benchmark::State& s) {
+                drawScene(s, kAssets, "CreamMachine", {540, 960}, Setup::FourCreamPasses);
+            })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
