@@ -13,6 +13,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/creamgame/Config/GameConfig.h"
+#include "game/creamgame/Game/CreamMachineSystem/Controllers/CreamMachineCreamController.h"
+#include "game/creamgame/Game/CreamMachineSystem/Controllers/CreamMachineMovementController.h"
 #include "game/creamgame/Game/CreamMachineSystem/Managers/CreamPercentageManager.h"
 #include "game/creamgame/Game/IceCreamSystem/Base/IceCreamBase.h"
 #include "game/creamgame/Game/IceCreamSystem/Managers/CreamPiecePoolManager.h"
@@ -20,7 +22,10 @@
 #include "game/creamgame/Game/LevelSystem/LevelData.h"
 #include "game/creamgame/Game/LevelSystem/LevelGenerator.h"
 #include "game/creamgame/Game/View/Helpers/GameFinishedPopUp.h"
+#include "game/creamgame/Game/View/Helpers/PlayerInputController.h"
 #include "game/creamgame/Game/View/Helpers/SmoothnessSettings.h"
+#include "game/creamgame/Game/View/PlayerView.h"
+#include "game/creamgame/Helpers/CreamButton.h"
 #include "game/creamgame/Utils/DreskExtensionMethods.h"
 #include "game/creamgame/Utils/Timer.h"
 #include "tests/game/activities/ActivityFixture.h"
@@ -379,6 +384,59 @@ TEST_F(CreamGame, TheResultShowsTheScoreRoundedDownOnceWhenFirstShown) {
         EXPECT_EQ(percentage.text, text) << "shown once";
         rt().destroy(popUp);
         step();
+    }
+}
+
+TEST_F(CreamGame, AMachineMissingItsPartsSaysEachOnceAndStillPoursAlongAStraightUpRing) {
+    // A ring that goes straight up gives a piece no heading to turn to: it keeps its own.
+    eng::GameObject& cone = make("IceCream");
+    auto& base = cone.addComponent<IceCreamBase>();
+    eng::GameObject& shaft = make("Layer0", &cone);
+    auto& up = shaft.addComponent<kits::spline::BezierSpline>();
+    up.points = {{{0, 0, 0}, {0, 0, 0}}, {{0, 6, 0}, {0, 0, 0}}};
+    shaft.addComponent<CreamSpline>().CreamInfo = CreamInfo(0, CreamType::NONE);
+    base.Initialize();
+
+    // No nozzle, no cream mesh, no "SoundFx" in the scene.
+    eng::GameObject& machine = make("Machine");
+    using namespace Game::CreamMachineSystem::Controllers;
+    auto& mover = machine.addComponent<CreamMachineMovementController>();
+    mover.travelMode = kits::spline::TravelMode::Loop;
+    auto& cc = machine.addComponent<CreamMachineCreamController>();
+    auto& view = make("View").addComponent<Game::View::PlayerView>();
+    auto& result = make("Result").addComponent<Game::View::Helpers::GameFinishedPopUp>();
+    auto& button = make("creamBtn1").addComponent<Helpers::CreamButton>();
+    button.creamMachineMovementController = &mover;
+    button.cc = &cc;
+    auto& input = make("Input").addComponent<Game::View::Helpers::PlayerInputController>();
+    input._creamButtons = {eng::Ref<Helpers::CreamButton>(button)};
+    mover.OnInstaller(input);
+    cc.OnInstaller(base, view, result);
+    mover.Initialize();
+    cc.Initialize(mover);
+    eng::GameObject& pool = make("Pool");
+    pool.addComponent<CreamPiecePoolManager>().Initialize();
+    step();
+
+    button.OnPointerClicked(nullptr);
+    step(90);
+    button.OnPointerReleased();
+    button.OnPointerClicked(nullptr);
+    step(90);
+
+    const auto& pieces = CreamPiecePoolManager::Instance(rt()).pieces();
+    EXPECT_GT(pieces.size(), 60u);
+    for (const auto& piece : pieces) {
+        const glm::vec3 e = piece->transform().eulerAngles();
+        ASSERT_TRUE(std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.z));
+        EXPECT_NEAR(e.x, 270.0f, 0.01f);
+    }
+    for (const char* said : {"IceCreamFilter", "laid ungated", "show its cream on", "SoundFx"}) {
+        int n = 0;
+        for (const auto& line : logs.lines()) {
+            n += line.level == eng::LogLevel::Error && line.text.find(said) != std::string::npos;
+        }
+        EXPECT_EQ(n, 1) << said;
     }
 }
 
