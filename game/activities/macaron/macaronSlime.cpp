@@ -120,53 +120,14 @@ void setWeights(const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& meshes, f
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-// Checks where a step uses the scene: a missing part skips that step only, with one line.
-
-template <class T>
-T* macaronSlime::need(const eng::Ref<T>& ref, const char* what) {
-    if (!ref) log().error(std::string("macaronSlime: no ") + what + " in the scene; skipped");
-    return ref.get();
-}
-
-template <class T>
-T* macaronSlime::need(const std::vector<eng::Ref<T>>& list, int i, const char* what) {
-    T* found = entry(list, i);
-    if (!found) {
-        log().error(std::string("macaronSlime: no ") + what + "[" + std::to_string(i) +
-                    "] in the scene; skipped");
-    }
-    return found;
-}
-
-void macaronSlime::play(const eng::Ref<eng::AudioSource>& sound, const char* what) {
-    if (auto* s = need(sound, what)) s->play();
-}
-
-void macaronSlime::stop(const eng::Ref<eng::AudioSource>& sound, const char* what) {
-    if (auto* s = need(sound, what)) s->stop();
-}
-
-void macaronSlime::show(const eng::Ref<eng::GameObject>& button, bool shown, const char* what) {
-    if (auto* b = need(button, what)) b->setActive(shown);
-}
-
 eng::GameObject* macaronSlime::container() const {
     return entry(slimeObj, val - 1);
 }
 
-void macaronSlime::letGo(eng::GameObject* piece, const char* what) {
-    if (!piece) return;
-    if (!piece->getComponent<eng::Collider>() || !piece->getComponent<eng::Rigidbody>()) {
-        log().error(std::string("macaronSlime: ") + what + " \"" + eng::printable(piece->path()) +
-                    "\" lacks a collider or a rigid body; it is let go as it is");
-    }
-    activity::letGo(*piece, need(objP, "objP"));
-}
 
 eng::GameObject* macaronSlime::meshObject(
     const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& list, int i, const char* what) {
-    auto* mesh = need(list, i, what);
+    auto* mesh = parts_.need(list, i, what);
     return mesh ? &mesh->gameObject() : nullptr;
 }
 
@@ -183,8 +144,8 @@ void macaronSlime::awake() {
     for (const auto& c : slimeObj) {
         if (c) c->setActive(false);
     }
-    show(selectionPanel, false, "selectionPanel");
-    show(activityPanel, true, "activityPanel");
+    parts_.show(selectionPanel, false, "selectionPanel");
+    parts_.show(activityPanel, true, "activityPanel");
 }
 
 void macaronSlime::start() {
@@ -263,7 +224,7 @@ void macaronSlime::pick(eng::GameObject& hit, eng::Collider& collider) {
     // container pickable while this one's stage runs.
     cancelInvoke("enableCollider");
     invoke("moveCam", 1.0f);
-    if (auto* click = need(clickS, "clickS")) {
+    if (auto* click = parts_.need(clickS, "clickS")) {
         click->pitch = random().range(1.2f, 1.9f);
         click->play();
     }
@@ -273,23 +234,23 @@ void macaronSlime::tapCap(eng::GameObject& hit, eng::Collider& collider) {
     collider.setEnabled(false);
     clickCap(eng::Ref<eng::GameObject>(hit));
     hit.setTag("caphit");
-    if (auto* tap = need(capS, "capS")) {
+    if (auto* tap = parts_.need(capS, "capS")) {
         tap->pitch = random().range(1.2f, 1.9f);
         tap->play();
     }
 }
 
 void macaronSlime::moveCam() {
-    activity::cameraToMark(runtime(), need(camPos, 0, "camPos"), 1.0f,
+    activity::cameraToMark(runtime(), parts_.need(camPos, 0, "camPos"), 1.0f,
                            activity::whileAlive(*this, &macaronSlime::enableBtn));
 }
 
 void macaronSlime::enableBtn() {
-    activity::setCollider(need(capObj, val - 1, "capObj"), true);
+    activity::setCollider(parts_.need(capObj, val - 1, "capObj"), true);
 }
 
 void macaronSlime::moveCam2() {
-    activity::cameraToMark(runtime(), need(camPos, 1, "camPos"), 1.0f,
+    activity::cameraToMark(runtime(), parts_.need(camPos, 1, "camPos"), 1.0f,
                            activity::whileAlive(*this, &macaronSlime::stageCounted));
 }
 
@@ -324,13 +285,13 @@ void macaronSlime::stopHaptics() {
 
 void macaronSlime::press(bool& flag, const eng::Ref<eng::AudioSource>& sound, const char* what) {
     flag = true;
-    play(sound, what);
+    parts_.play(sound, what);
     startHaptics();
 }
 
 void macaronSlime::release(bool& flag, const eng::Ref<eng::AudioSource>& sound, const char* what) {
     flag = false;
-    stop(sound, what);
+    parts_.stop(sound, what);
     stopHaptics();
 }
 
@@ -358,7 +319,7 @@ void macaronSlime::B8Down() {
 
 void macaronSlime::B5Down() {
     press(playB5, dropS, "dropS");
-    if (auto* pin = need(spary2Pin, "spary2Pin")) {
+    if (auto* pin = parts_.need(spary2Pin, "spary2Pin")) {
         eng::tweens(runtime()).move(pin->transform(), glm::vec3(-0.375f, -0.694f, 4.45f), 0.2f);
     }
 }
@@ -391,7 +352,7 @@ void macaronSlime::B11Up() {
 
 void macaronSlime::B8Up() {
     playB8 = false;
-    if (auto* s = need(sandS, "sandS")) s->pause();
+    if (auto* s = parts_.need(sandS, "sandS")) s->pause();
     stopHaptics();
 }
 
@@ -400,15 +361,15 @@ void macaronSlime::sprayDown() {
     if (eng::GameObject* bottle = container()) {
         tw.rotateLocal(bottle->transform(), glm::vec3(90, -90, 0), 0.5f);
     }
-    if (auto* pin = need(sparyPin, "sparyPin")) {
+    if (auto* pin = parts_.need(sparyPin, "sparyPin")) {
         tw.killAll(*pin);  // a press does not pile its bob on an earlier one
         tw.moveLocalY(pin->transform(), 0.521f, 0.2f)
             .setDelay(0.5f)
             .setLoops(-1, eng::LoopType::Yoyo);
     }
-    if (auto* mist = need(partSpray, "partSpray")) mist->play();
+    if (auto* mist = parts_.need(partSpray, "partSpray")) mist->play();
     playB6 = true;
-    play(sprayS, "sprayS");
+    parts_.play(sprayS, "sprayS");
     startHaptics();
 }
 
@@ -417,14 +378,14 @@ void macaronSlime::sparyUp() {
     if (eng::GameObject* bottle = container()) {
         tw.rotateLocal(bottle->transform(), glm::vec3(0, -90, 0), 0.5f);
     }
-    if (auto* mist = need(partSpray, "partSpray")) mist->stop();
+    if (auto* mist = parts_.need(partSpray, "partSpray")) mist->stop();
     playB6 = false;
-    if (auto* pin = need(sparyPin, "sparyPin")) {
+    if (auto* pin = parts_.need(sparyPin, "sparyPin")) {
         // Killed rather than paused: paused endless bobs would pile up with every press.
         tw.killAll(*pin);
         tw.moveLocalY(pin->transform(), 0.554f, 0.1f);
     }
-    stop(sprayS, "sprayS");
+    parts_.stop(sprayS, "sprayS");
     stopHaptics();
 }
 
@@ -450,7 +411,7 @@ void macaronSlime::clickCap(eng::Ref<eng::GameObject> capRef) {
     switch (val) {
         case 1:
             fling(cap, 0.2f);
-            if (auto* tool = need(needle, "needle")) {
+            if (auto* tool = parts_.need(needle, "needle")) {
                 tw.moveLocal(tool->transform(), glm::vec3(-0.2f, -0.48f, 3.69f), 1.5f)
                     .setEase(eng::Ease::Linear)
                     .onComplete(activity::whileAlive(*this, &macaronSlime::needleReady));
@@ -461,7 +422,7 @@ void macaronSlime::clickCap(eng::Ref<eng::GameObject> capRef) {
             break;
         case 2:
         case 7:
-            if (auto* lid = need(capObj, val - 1, "capObj")) {
+            if (auto* lid = parts_.need(capObj, val - 1, "capObj")) {
                 tw.rotateLocal(lid->transform(), glm::vec3(180, 0, 0), 0.5f);
             }
             if (box) {
@@ -471,7 +432,7 @@ void macaronSlime::clickCap(eng::Ref<eng::GameObject> capRef) {
             break;
         case 3:
             fling(cap, 0.2f);
-            show(b3Button, true, "b3Button");
+            parts_.show(b3Button, true, "b3Button");
             break;
         case 4:
             fling(cap, 0.5f);
@@ -482,7 +443,7 @@ void macaronSlime::clickCap(eng::Ref<eng::GameObject> capRef) {
             if (box) {
                 tw.rotateLocal(box->transform(), glm::vec3(90, 202, -61), 0.5f).setDelay(0.2f);
             }
-            show(b5Button, true, "b5Button");
+            parts_.show(b5Button, true, "b5Button");
             break;
         case 6:
             activity::reparent(cap, &gameObject());
@@ -494,7 +455,7 @@ void macaronSlime::clickCap(eng::Ref<eng::GameObject> capRef) {
                 }
                 activity::setFingerEvents(*box, true);
             }
-            if (auto* s = need(slime, "slime")) activity::setPainting(*s, true);
+            if (auto* s = parts_.need(slime, "slime")) activity::setPainting(*s, true);
             break;
         case 8:
             fling(cap, 0.1f);
@@ -528,36 +489,36 @@ void macaronSlime::clickCap(eng::Ref<eng::GameObject> capRef) {
 }
 
 void macaronSlime::showB2() {
-    show(b2Button, true, "b2Button");
+    parts_.show(b2Button, true, "b2Button");
 }
 void macaronSlime::showB7() {
-    show(b7Button, true, "b7Button");
+    parts_.show(b7Button, true, "b7Button");
 }
 void macaronSlime::showB4() {
-    show(b4Button, true, "b4Button");
+    parts_.show(b4Button, true, "b4Button");
 }
 void macaronSlime::showB8() {
-    show(b8Button, true, "b8Button");
+    parts_.show(b8Button, true, "b8Button");
 }
 void macaronSlime::showB10() {
-    show(b10Button, true, "b10Button");
+    parts_.show(b10Button, true, "b10Button");
 }
 void macaronSlime::showB11() {
-    show(b11Button, true, "b11Button");
+    parts_.show(b11Button, true, "b11Button");
 }
 
 void macaronSlime::needleReady() {
-    if (auto* tool = need(needle, "needle")) activity::setToolDrag(*tool, true);
+    if (auto* tool = parts_.need(needle, "needle")) activity::setToolDrag(*tool, true);
 }
 
 void macaronSlime::knifePreparation() {
-    auto* tool = need(knife, "knife");
+    auto* tool = parts_.need(knife, "knife");
     if (tool) {
         eng::tweens(runtime())
             .moveLocal(tool->transform(), glm::vec3(0.36f, 0.539f, 4.131f), 1.5f)
             .setEase(eng::Ease::Linear);
     }
-    auto* pieces = need(Parts, "Parts");
+    auto* pieces = parts_.need(Parts, "Parts");
     if (!pieces) return;
     for (eng::Transform* child : pieces->transform().children()) {
         activity::setCollider(&child->gameObject(), true);
@@ -582,25 +543,25 @@ bool macaronSlime::squeeze(const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>
 void macaronSlime::endHold(bool& flag, const eng::Ref<eng::GameObject>& button,
                            const char* buttonName) {
     flag = false;
-    show(button, false, buttonName);
+    parts_.show(button, false, buttonName);
     blendVal = 0.0f;
     stopHaptics();
 }
 
 void macaronSlime::stageB4() {
     if (!squeeze(B4, 1.5f)) return;
-    letGo(meshObject(B4, 0, "B4"), "B4[0]");
+    parts_.letGo(meshObject(B4, 0, "B4"), objP, "B4[0]");
     sendAway(container(), 0.3f);
     invoke("moveCam2", 1.0f);
     endHold(playB4, b4Button, "b4Button");
-    stop(squishS, "squishS");
+    parts_.stop(squishS, "squishS");
 }
 
 void macaronSlime::stageB10() {
     if (!squeeze(B10, 2.0f)) return;
-    letGo(meshObject(B10, 1, "B10"), "B10[1]");
+    parts_.letGo(meshObject(B10, 1, "B10"), objP, "B10[1]");
     invoke("moveCam2", 1.0f);
-    sendAway(need(capObj, val - 1, "capObj"), 0.3f);  // the container itself left at the opening
+    sendAway(parts_.need(capObj, val - 1, "capObj"), 0.3f);  // the container itself left at the opening
     endHold(playB10, b10Button, "b10Button");
 }
 
@@ -615,9 +576,9 @@ void macaronSlime::stageTwoPieces(bool& flag,
     if (blendVal < kFull) return;
     blendVal = 0.0f;
     if (piece) {
-        letGo(&piece->gameObject(), name);
+        parts_.letGo(&piece->gameObject(), objP, name);
     } else {
-        need(pieces, countB2, name);
+        parts_.need(pieces, countB2, name);
     }
     if (countB2 == 0) {
         countB2 = 1;  // the same hold goes on with the second piece
@@ -625,12 +586,12 @@ void macaronSlime::stageTwoPieces(bool& flag,
         return;
     }
     flag = false;
-    show(button, false, buttonName);
+    parts_.show(button, false, buttonName);
     sendAway(container(), 0.0f);
     log().info("value of b2 in else is " + std::to_string(countB2));
     moveCam2();
     countB2 = 0;
-    stop(squishS, "squishS");
+    parts_.stop(squishS, "squishS");
     stopHaptics();
 }
 
@@ -640,11 +601,11 @@ void macaronSlime::stageB3() {
         if (auto* m = entry(B3, 0)) m->setBlendShapeWeight(0, blendVal);
         return;
     }
-    letGo(meshObject(B3, 0, "B3"), "B3[0]");
+    parts_.letGo(meshObject(B3, 0, "B3"), objP, "B3[0]");
     sendAway(container(), 0.3f);
     invoke("moveCam2", 1.0f);
     endHold(playB3, b3Button, "b3Button");
-    stop(CreamS, "CreamS");
+    parts_.stop(CreamS, "CreamS");
 }
 
 void macaronSlime::stageB5() {
@@ -654,7 +615,7 @@ void macaronSlime::stageB5() {
         return;
     }
     // The pin's drop only changes hands: it stays where it is.
-    if (auto* drop = meshObject(B5, 0, "B5")) activity::reparent(*drop, need(objP, "objP"));
+    if (auto* drop = meshObject(B5, 0, "B5")) activity::reparent(*drop, parts_.need(objP, "objP"));
     sendAway(container(), 0.6f);
     invoke("moveCam2", 1.0f);
     endHold(playB5, b5Button, "b5Button");
@@ -662,11 +623,11 @@ void macaronSlime::stageB5() {
 
 void macaronSlime::stageB11() {
     if (!squeeze(B11, 1.5f)) return;
-    letGo(meshObject(B11, 0, "B11"), "B11[0]");
+    parts_.letGo(meshObject(B11, 0, "B11"), objP, "B11[0]");
     sendAway(container(), 0.3f);
     invoke("moveCam2", 1.0f);
     endHold(playB11, b11Button, "b11Button");
-    stop(sandS2, "sandS2");
+    parts_.stop(sandS2, "sandS2");
 }
 
 void macaronSlime::stageB8() {
@@ -687,11 +648,11 @@ void macaronSlime::stageB8() {
         throwB8();
     }
     endHold(playB8, b8Button, "b8Button");
-    stop(sandS, "sandS");
+    parts_.stop(sandS, "sandS");
 }
 
 void macaronSlime::throwB8() {
-    letGo(meshObject(B8, 1, "B8"), "B8[1]");
+    parts_.letGo(meshObject(B8, 1, "B8"), objP, "B8[1]");
     if (auto* shell = entry(B8, 0)) sendAway(&shell->gameObject(), 0.5f);
     invoke("moveCam2", 1.3f);
 }
@@ -705,18 +666,18 @@ void macaronSlime::sprayStage() {
     }
     playB6 = false;
     sparyTime = 0.0f;
-    if (auto* s = need(slime, "slime")) activity::setPainting(*s, false);
-    if (auto* mist = need(partSpray, "partSpray")) mist->stop();
+    if (auto* s = parts_.need(slime, "slime")) activity::setPainting(*s, false);
+    if (auto* mist = parts_.need(partSpray, "partSpray")) mist->stop();
     moveCam2();
-    if (auto* pin = need(sparyPin, "sparyPin")) eng::tweens(runtime()).killAll(*pin);
-    stop(sprayS, "sprayS");
+    if (auto* pin = parts_.need(sparyPin, "sparyPin")) eng::tweens(runtime()).killAll(*pin);
+    parts_.stop(sprayS, "sprayS");
     stopHaptics();
 }
 
 void macaronSlime::knifeStage() {
     // Only in the knife's own stage: elsewhere the count means nothing to it.
     if (val != 9 || countHit < kKnifePieces) return;
-    if (auto* tool = need(knife, "knife")) activity::setToolDrag(*tool, false);
+    if (auto* tool = parts_.need(knife, "knife")) activity::setToolDrag(*tool, false);
     sendAway(container(), 0.2f);
     sendAway(knife.get(), 0.3f);
     countHit = 0;
@@ -725,7 +686,7 @@ void macaronSlime::knifeStage() {
 
 void macaronSlime::needleStage() {
     if (val != 1 || countHitneedle < kNeedlePieces) return;
-    if (auto* tool = need(needle, "needle")) activity::setToolDrag(*tool, false);
+    if (auto* tool = parts_.need(needle, "needle")) activity::setToolDrag(*tool, false);
     sendAway(container(), 0.2f);
     sendAway(needle.get(), 0.3f);
     countHitneedle = 0;
@@ -736,8 +697,8 @@ void macaronSlime::needleStage() {
 // The final mix and the finish
 
 void macaronSlime::finalMix() {
-    activity::openMixingView(runtime(), need(camPos, 2, "camPos"), need(objP, "objP"),
-                             need(slime, "slime"));
+    activity::openMixingView(runtime(), parts_.need(camPos, 2, "camPos"), parts_.need(objP, "objP"),
+                             parts_.need(slime, "slime"));
     mixSlime = true;
     countObj = kContainers + 1;  // once
 }
@@ -759,7 +720,7 @@ void macaronSlime::finish() {
     if (slime) activity::fadePaint(*slime);
     completeMix = false;
     selectionScene::sceneComplete = true;
-    show(activityPanel, true, "activityPanel");
+    parts_.show(activityPanel, true, "activityPanel");
 }
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tweens.h"
+#include "game/activities/shared/SceneParts.h"
 
 namespace game {
 
@@ -141,20 +142,10 @@ class macaronSlime : public eng::Script {
     void clickCap(eng::Ref<eng::GameObject> cap);
 
   private:
-    // Where a step uses the scene, a missing part skips that step with one error line.
-    template <class T>
-    T* need(const eng::Ref<T>& ref, const char* what);
-    template <class T>
-    T* need(const std::vector<eng::Ref<T>>& list, int i, const char* what);
-    void play(const eng::Ref<eng::AudioSource>& sound, const char* what);
-    void stop(const eng::Ref<eng::AudioSource>& sound, const char* what);
-    void show(const eng::Ref<eng::GameObject>& button, bool shown, const char* what);
     /// Container `val`, or null.
     eng::GameObject* container() const;
     eng::GameObject* meshObject(const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& list, int i,
                                 const char* what);
-    /// Lets a piece fall onto the slime under objP.
-    void letGo(eng::GameObject* piece, const char* what);
     void sendAway(eng::GameObject* object, float delay);
 
     void touchInput();
@@ -199,6 +190,8 @@ class macaronSlime : public eng::Script {
     void finalMix();
     void rub();
     void finish();
+
+    activity::SceneParts parts_{*this, "macaronSlime"};
 };
 
 }  // namespace game

@@ -1,0 +1,28 @@
+#include "game/activities/shared/SceneParts.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Text.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace game::activity {
+
+void SceneParts::missing(const char* what, int index) const {
+    std::string line = std::string(activity_) + ": no " + what;
+    if (index >= 0) line += "[" + std::to_string(index) + "]";
+    owner_.runtime().log().error(line + " in the scene; skipped");
+}
+
+void SceneParts::letGo(eng::GameObject* piece, const eng::Ref<eng::GameObject>& holder,
+                       const char* what) const {
+    if (!piece) return;
+    if (!piece->getComponent<eng::Collider>() || !piece->getComponent<eng::Rigidbody>()) {
+        owner_.runtime().log().error(std::string(activity_) + ": " + what + " \"" +
+                                     eng::printable(piece->path()) +
+                                     "\" lacks a collider or a rigid body; it is let go as it is");
+    }
+    activity::letGo(*piece, need(holder, "objP"));
+}
+
+}  // namespace game::activity
