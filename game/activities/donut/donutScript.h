@@ -17,6 +17,15 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tweens.h"
+#include "game/activities/shared/SceneParts.h"
+
+namespace Game::CreamMachineSystem::Controllers {
+class CreamMachineCreamController;
+}
+
+namespace eng {
+class Collider;
+}
 
 namespace game {
 
@@ -115,6 +124,53 @@ class donutScript : public eng::Script {
     void obj7Up();
     /// Opens container `val` as its contents need; `cap` is the one tapped.
     void clickCap(eng::Ref<eng::GameObject> cap);
+
+  private:
+    /// Container `val`, or null.
+    eng::GameObject* container() const;
+    eng::GameObject* meshObject(const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& list, int i,
+                                const char* what) const;
+    eng::GameObject* meshObject(const eng::Ref<eng::SkinnedMeshRenderer>& mesh,
+                                const char* what) const;
+    void sendAway(eng::GameObject* object);
+    void stageEnds();
+
+    void touchInput();
+    void pick(eng::GameObject& hit, eng::Collider& collider);
+    void enableBtn();
+    void stageCounted();
+    void startHaptics();
+    void stopHaptics();
+
+    // Openings and their completion steps.
+    void liftCap(eng::GameObject& cap);
+    void paintingToolReady();
+    void creamCupReady();
+    void tiltDone();
+    void container17Turned();
+    void bringNeedleIn(void (donutScript::*then)());
+    void needleReady();
+    void needleReadyWithPieces();
+    void enableNeedlePieces();
+
+    // The per-frame tool stages.
+    bool squeeze(float& weight, float step, float full);
+    void stage1();
+    void stage6();
+    void stage14();
+    void stage11();
+    void needleStage();
+    void paintingStage();
+    void creamStage();
+    void finalMix();
+    void rub();
+    void finish();
+
+    /// The cream machine's controller on `creamController`, or null (said once).
+    Game::CreamMachineSystem::Controllers::CreamMachineCreamController* cream();
+
+    activity::SceneParts parts_{*this, "donutScript"};
+    bool toldNoCream_ = false;
 };
 
 }  // namespace game

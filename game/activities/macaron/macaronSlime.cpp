@@ -124,7 +124,6 @@ eng::GameObject* macaronSlime::container() const {
     return entry(slimeObj, val - 1);
 }
 
-
 eng::GameObject* macaronSlime::meshObject(
     const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& list, int i, const char* what) {
     auto* mesh = parts_.need(list, i, what);
@@ -561,7 +560,8 @@ void macaronSlime::stageB10() {
     if (!squeeze(B10, 2.0f)) return;
     parts_.letGo(meshObject(B10, 1, "B10"), objP, "B10[1]");
     invoke("moveCam2", 1.0f);
-    sendAway(parts_.need(capObj, val - 1, "capObj"), 0.3f);  // the container itself left at the opening
+    sendAway(parts_.need(capObj, val - 1, "capObj"),
+             0.3f);  // the container itself left at the opening
     endHold(playB10, b10Button, "b10Button");
 }
 

@@ -12,6 +12,7 @@
 #include "kits/gestures/FingerDown.h"
 #include "kits/gestures/FingerUp.h"
 #include "kits/gestures/LocalPositionConstraint.h"
+#include "kits/gestures/ManualTranslate.h"
 #include "kits/paint/PaintFade.h"
 #include "kits/paint/Paintable.h"
 #include "kits/paint/PaintableTexture.h"
@@ -177,6 +178,7 @@ void setFingerEvents(eng::GameObject& tool, bool enabled) {
 
 void setToolDrag(eng::GameObject& tool, bool enabled) {
     switchAll<kits::gestures::DragTranslate>(tool, enabled);
+    switchAll<kits::gestures::ManualTranslate>(tool, enabled);
     switchAll<kits::gestures::LocalPositionConstraint>(tool, enabled);
 }
 

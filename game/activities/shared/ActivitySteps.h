@@ -112,7 +112,8 @@ void setBlend0(eng::GameObject* object, float weight);
 
 /// Switches the drag, position limits, finger-down and finger-up of a dragged tool together.
 void setToolGestures(eng::GameObject& tool, bool enabled);
-/// Switches only the drag and the position limits of a tool.
+/// Switches only the drag (a finger drag or a manual translate) and the position limits of a
+/// tool.
 void setToolDrag(eng::GameObject& tool, bool enabled);
 /// Switches only the finger-down and finger-up bindings of a tool.
 void setFingerEvents(eng::GameObject& tool, bool enabled);

@@ -31,8 +31,15 @@ void LevelGenerator::awake() {
     if (!text && stored == 0) {
         prefs.setInt(LEVEL_KEY, 1);
     } else if (text || !runtime().resources().load<LevelData>(levelPath(stored))) {
-        const std::string shown =
-            text ? "\"" + prefs.getString(LEVEL_KEY) + "\"" : std::to_string(stored);
+        // Built by appending: gcc 12 at -O3 warns falsely on a chain of + over a returned string.
+        std::string shown;
+        if (text) {
+            shown += '"';
+            shown += prefs.getString(LEVEL_KEY);
+            shown += '"';
+        } else {
+            shown = std::to_string(stored);
+        }
         log().error("LevelIndex " + shown + " has no level (no " + levelPath(stored) +
                     "); playing level 1");
         prefs.setInt(LEVEL_KEY, 1);
