@@ -9,9 +9,17 @@
 namespace game::activity {
 
 void SceneParts::missing(const char* what, int index) const {
-    std::string line = std::string(activity_) + ": no " + what;
-    if (index >= 0) line += "[" + std::to_string(index) + "]";
-    owner_.runtime().log().error(line + " in the scene; skipped");
+    // Appended piece by piece: gcc 12 at -O3 warns falsely on a chain of + here.
+    std::string line = activity_;
+    line += ": no ";
+    line += what;
+    if (index >= 0) {
+        line += '[';
+        line += std::to_string(index);
+        line += ']';
+    }
+    line += " in the scene; skipped";
+    owner_.runtime().log().error(line);
 }
 
 void SceneParts::letGo(eng::GameObject* piece, const eng::Ref<eng::GameObject>& holder,
