@@ -19,7 +19,7 @@ from builders import (scene, prefab, obj, instance, component, camera, light, me
                       skinned_mesh, box_collider, audio_source, particle_system, span, binding)
 from scenes import _workshop as ws
 from scenes._parts import label
-from scenes._workshop import mat, shape, kinematic, find, marks
+from scenes._workshop import mat, shape, kinematic, find, marks, turn, upright_in, add
 
 # ---- the plate and the slime ----
 SLIME = (0, -1.3, 4.0)  # its centre
@@ -106,50 +106,24 @@ TILT = (60, 180, 0)  # how the activity tips a pouring jar
 TIPPED_FROM = (0, 180, 0)  # so the tip faces the camera
 
 
-def _turn(v, degrees):
-    """v turned by Euler degrees in the engine's order (Z, then X, then Y)."""
-    x, y, z = v
-    ax, ay, az = (math.radians(a) for a in degrees)
-    x, y = x * math.cos(az) - y * math.sin(az), x * math.sin(az) + y * math.cos(az)
-    y, z = y * math.cos(ax) - z * math.sin(ax), y * math.sin(ax) + z * math.cos(ax)
-    x, z = x * math.cos(ay) + z * math.sin(ay), -x * math.sin(ay) + z * math.cos(ay)
-    return (x, y, z)
-
-
-def _upright_in(degrees):
-    """The local rotation that leaves a child level in the world while its parent is turned
-    by `degrees`: a pour then runs straight down."""
-    # The inverse turn is the transpose: its row i is axis i turned. Read back as Euler
-    # degrees in the engine's order (R = Ry Rx Rz).
-    inv = [_turn(axis, degrees) for axis in ((1, 0, 0), (0, 1, 0), (0, 0, 1))]
-    ex = math.degrees(math.asin(max(-1.0, min(1.0, -inv[1][2]))))
-    ey = math.degrees(math.atan2(inv[0][2], inv[2][2]))
-    ez = math.degrees(math.atan2(inv[1][0], inv[1][1]))
-    return (ex, ey, ez)
-
-
-def _add(a, b, scale=1.0):
-    return tuple(p + q * scale for p, q in zip(a, b))
-
-
 # The needle comes straight down and stops with its point just over the pearls, which lie
 # below it on screen at the point's own depth (a drag keeps that depth), so it pops nothing on
 # its way in and every pearl is in reach of a drag.
-NEEDLE_TIP = _add(NEEDLE_AT, _turn((0, -NEEDLE_POINT, 0), (NEEDLE_PITCH, 0, 0)))
-CAMERA_UP = _turn((0, 1, 0), (PITCH, 0, 0))
-PEARL_DISC = _add(NEEDLE_TIP, CAMERA_UP, -PEARL_DROP)
+NEEDLE_TIP = add(NEEDLE_AT, turn((0, -NEEDLE_POINT, 0), (NEEDLE_PITCH, 0, 0)))
+CAMERA_UP = turn((0, 1, 0), (PITCH, 0, 0))
+PEARL_DISC = add(NEEDLE_TIP, CAMERA_UP, -PEARL_DROP)
 NEEDLE_WAIT = (NEEDLE_AT[0], 2.2, NEEDLE_AT[2])  # above the overview
 
 # ---- work places: container n comes to WORK[n - 1], turned as ROTATE says ----
 WORK = {
-    1: _add(PEARL_DISC, _turn((0, PEARL_LAYERS[1], 0), PEARL_JAR_TILT), -1),
+    1: add(PEARL_DISC, turn((0, PEARL_LAYERS[1], 0), PEARL_JAR_TILT), -1),
     2: (-0.3, -0.62, 4.05),
     3: (-0.2, -0.45, 4.0),
     4: (-0.3, -0.55, 4.05),
-    5: _add(PLUNGER_AT, _turn((0, 0, PLUNGER_IN), SYRINGE_TILT), -1),
+    5: add(PLUNGER_AT, turn((0, 0, PLUNGER_IN), SYRINGE_TILT), -1),
     6: (0.5, -0.5, 3.9),
     7: (-0.3, -0.62, 4.05),
-    8: _add(SCOOP_TIP_AT, SCOOP_UP, -1),
+    8: add(SCOOP_TIP_AT, SCOOP_UP, -1),
     9: (COVER[0], COVER[1] + 0.2, COVER[2]),
     10: (-0.25, DROPPER_Y - DROPPER_ON_JAR, 4.0),
     11: (-0.3, -0.6, 4.1),
@@ -366,7 +340,7 @@ def cream_bottle():
 
 def jam_jar():
     """Stage 4: strawberry jam poured from a tipped jar."""
-    upright = _upright_in(TILT)
+    upright = upright_in(TILT)
     blob = obj("JamBlob", position=(0, 0.1, 0.1), rotation=upright, components=[
         skinned_mesh("jamBlob", "jam", blendShapeWeights=[0]),
         box_collider(enabled=False, size=[0.12, 0.07, 0.12]),
@@ -380,7 +354,7 @@ def jam_jar():
 def jam_syringe():
     """Stage 5: a syringe of jam lying on a cradle, nozzle to the back; turned nozzle down
     over the slime, one press of the plunger drops its jam."""
-    upright = _upright_in(SYRINGE_TILT)
+    upright = upright_in(SYRINGE_TILT)
     plunger = obj("spary2Pin", position=(0, 0, PLUNGER_REST), children=[
         obj("Rod", position=(0, 0, 0.08), rotation=(90, 0, 0),
             components=mesh("plungerRod", "metal")),

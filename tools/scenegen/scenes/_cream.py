@@ -68,7 +68,8 @@ def machine_start():
     return (radius, MACHINE_Y, 0)
 
 
-def rig_instance(position=(0, 0, 0)):
+def rig_instance(position=(0, 0, 0), overrides=None):
     """The rig in a scene, its name kept "CreamGame" so paths into it read /CreamGame/...;
-    `position` is where the counter top under the cone's stand is."""
-    return instance(RIG, "CreamGame", position=position)
+    `position` is where the counter top under the cone's stand is; `overrides` change the
+    rig's children by path, for a scene whose own screen the rig's canvas shares."""
+    return instance(RIG, "CreamGame", position=position, overrides=overrides)

@@ -2,6 +2,8 @@
 sparkle gift pours on the slime, and the bottom panels (next activity and home, the colour
 dots); with the slime colours of the game."""
 
+import math
+
 from builders import (obj, component, camera, light, mesh, skinned_mesh, particle_system,
                       canvas, stretch, span, at, image, button, binding, slots)
 from scenes._parts import WHITE, ACTIVITY_PRESSED, label, tap_button
@@ -187,3 +189,41 @@ def find(node, name):
 def marks(name, places):
     """Markers (camera places, work places): (name, position, rotation or None)."""
     return obj(name, children=[obj(n, position=p, rotation=r) for n, p, r in places])
+
+
+# ---- turns in the engine's Euler order, for working out where tilted things end up ----
+
+def turn(v, degrees):
+    """v turned by Euler degrees in the engine's order (Z, then X, then Y)."""
+    x, y, z = v
+    ax, ay, az = (math.radians(a) for a in degrees)
+    x, y = x * math.cos(az) - y * math.sin(az), x * math.sin(az) + y * math.cos(az)
+    y, z = y * math.cos(ax) - z * math.sin(ax), y * math.sin(ax) + z * math.cos(ax)
+    x, z = x * math.cos(ay) + z * math.sin(ay), -x * math.sin(ay) + z * math.cos(ay)
+    return (x, y, z)
+
+
+def euler(m):
+    """The Euler degrees, in the engine's order (R = Ry Rx Rz), of the rotation matrix m given
+    by its rows."""
+    ex = math.degrees(math.asin(max(-1.0, min(1.0, -m[1][2]))))
+    ey = math.degrees(math.atan2(m[0][2], m[2][2]))
+    ez = math.degrees(math.atan2(m[1][0], m[1][1]))
+    return (ex, ey, ez)
+
+
+def euler_of_axes(x_axis, y_axis, z_axis):
+    """The Euler degrees of the turn that takes the local axes to these world directions."""
+    return euler([[x_axis[i], y_axis[i], z_axis[i]] for i in range(3)])
+
+
+def upright_in(degrees):
+    """The local rotation that leaves a child level in the world while its parent is turned
+    by `degrees`: a pour then runs straight down."""
+    # The inverse turn is the transpose: its row i is axis i turned.
+    return euler([turn(axis, degrees) for axis in ((1, 0, 0), (0, 1, 0), (0, 0, 1))])
+
+
+def add(a, b, scale=1.0):
+    """a + b * scale, component by component."""
+    return tuple(p + q * scale for p, q in zip(a, b))
