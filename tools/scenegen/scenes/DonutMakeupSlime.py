@@ -35,10 +35,10 @@ SPRINKLE = f"{D}/Sprinkle"
 # ---- the camera: one pitch for the overview and the close view ----
 PITCH = 28
 FIELD_OF_VIEW = 60
-OVERVIEW = (0, 6, -10.5)
+OVERVIEW = (0, 6.7, -12)
 CLOSE_VIEW = (0, 4, -5)
-MIX_VIEW = (0, 4.2, -3.0)
-MIX_PITCH = 54
+MIX_VIEW = (0, 4.5, -2.4)
+MIX_PITCH = 62
 BACKGROUND = "#fde6f0"
 
 # The camera's axes at PITCH: the needle moves in the plane of RIGHT and UP.
@@ -55,7 +55,7 @@ def dot(a, b):
 COUNTER_TOP = -0.55
 COUNTER = (7.4, 8.4)  # width, depth
 COUNTER_Z = (-6.0, 2.4)  # front and back edges
-FLOOR = -7.0  # where the cream rig stands, behind the counter
+FLOOR = -8.0  # where the cream rig stands, behind the counter
 PLATE_RADIUS = 1.7
 PLATE_HEIGHT = 0.1
 PLATE_TOP = COUNTER_TOP + PLATE_HEIGHT
@@ -63,28 +63,32 @@ RING = 1.0  # the donut's ring, to the middle of its tube
 TUBE = 0.4
 DONUT_Y = PLATE_TOP + TUBE  # the tube's middle
 DONUT_TOP = DONUT_Y + TUBE
-# Balls along the ring just inside the tube: things that fall on the donut rest on them (the
-# mesh collider's thin shell lets a fast piece through) a little sunk in, and a ray from the
-# camera meets the donut's own surface first.
+# Balls along the ring just inside the tube, and flat shelves along its top: things that fall
+# on the donut rest on them (the mesh collider's thin shell lets a fast piece through, and its
+# round top would roll them off) a little sunk in, and a ray from the camera meets the donut's
+# own surface first.
 BED_BALLS = 16
 BED_RADIUS = TUBE - 0.05
+SHELF = (0.5, 0.1, 2 * math.pi * RING / BED_BALLS * 1.1)  # across, thick, along the ring
+SHELF_TOP = DONUT_TOP - 0.03
 
 # ---- the tray the pots wait on: rows from the front, (top of the step, z, pots) ----
-STEPS = [(-0.45, -4.55, [10, 7, 1, 14, 8, 11]),
-         (-0.2, -3.8, [3, 13, 6, 15, 4, 2]),
-         (0.05, -3.05, [12, 9, 16, 17, 5])]
+STEPS = [(-0.45, -5.15, [10, 7, 1, 14, 8, 11]),
+         (-0.2, -4.4, [3, 13, 6, 15, 4, 2]),
+         (0.05, -3.65, [12, 9, 16, 17, 5])]
 STEP_DEPTH = 0.72
-TRAY_WIDTH = 4.7
-ROW_SPAN = 4.2
+TRAY_WIDTH = 4.9
+ROW_SPAN = 4.4
 
 # ---- the cream rig, on the floor behind the counter ----
-RIG_AT = (-0.8, FLOOR, 10.0)
+RIG_AT = (-0.8, FLOOR, 13.0)
 # The machine rests over the start of each ring, at +X of the cone; its body is 1.5 wide.
 MACHINE_REACH = cr.RINGS[0][0] + 0.75
-CUP_LENGTH = 0.42
+CUP_LENGTH = 0.5
+CUP_RADIUS = 0.36
 # The cup lies on its side, its mouth toward the machine, just clear of the machine's round.
 CUP_LANDING = (RIG_AT[0] + MACHINE_REACH + 0.2 + CUP_LENGTH / 2,
-               RIG_AT[1] + cr.MACHINE_Y + 0.65, RIG_AT[2])
+               RIG_AT[1] + cr.MACHINE_Y + 0.9, RIG_AT[2])
 CUP_HOP = 0.8  # how far the cup moves toward the machine once it is tipped
 CONE_DEPTH = 2.8  # the cup's local z under coneP once tipped
 # coneP: its z axis toward the machine (world -X), so the tipped cup's move runs at it; its x
@@ -106,6 +110,7 @@ PILE_LAYER = 0.06
 PILE_BOTTOM = -JAR_HEIGHT / 2 + 0.05
 SCALE17 = 1.2  # the shaker jar grows to this at its work place
 PILE_CENTRE = (0.0, 0.95, -0.95)  # over the front of the donut
+SPRINKLE_BOX = 0.03
 NEEDLE_POP = 0.16  # the side of the needle's popping box across the screen
 NEEDLE_LENGTH = 0.95
 
@@ -146,7 +151,7 @@ MATERIALS = {
     # The donut: the slime's own colour under a glaze drawn over it as a layer.
     "Slime": mat("#ffd0a8", "slime", 0.85, 0.8),
     "Glaze": mat("#ffffffeb", "slime", 0.95, 0.95, texture=f"{D}/Textures/Glaze"),
-    "SlimeEnd": mat("#ff9ccf", "slime", 0.9, 0.85),
+    "SlimeEnd": mat("#c9a6ff", "slime", 0.9, 0.85),
     "Gold": mat("#ffd67a", gloss=0.95, smooth=0.9),
     "Silver": mat("#eef1f6", gloss=0.95, smooth=0.95),
     "Pearl": mat("#ff9ccf", gloss=0.95, smooth=0.95),
@@ -184,7 +189,7 @@ def shape(kind, blend=None, **params):
 MESHES = {
     # the room
     "Counter": shape("box", size=[COUNTER[0], 1, COUNTER[1]], rounding=0.08, segments=2),
-    "Floor": shape("box", size=[30, 1, 26], rounding=0.1, segments=2),
+    "Floor": shape("box", size=[200, 1, 200], rounding=0.1, segments=2),
     "Step": shape("box", size=[TRAY_WIDTH, 1, STEP_DEPTH], rounding=0.05, segments=2),
     "Plate": shape("cylinder", radius=PLATE_RADIUS, height=PLATE_HEIGHT, rounding=0.04,
                    segments=48),
@@ -227,9 +232,9 @@ MESHES = {
                     rings=10),
     "LipCap": shape("cylinder", radius=0.105, height=0.2, rounding=0.02, segments=24),
     # cream cups (3, 4, 5)
-    "Cup": shape("cylinder", radius=0.28, height=CUP_LENGTH, rounding=0.06),
-    "CupCream": shape("sphere", radius=0.25, segments=24, rings=12),
-    "CupLid": shape("cylinder", radius=0.3, height=0.08, rounding=0.035),
+    "Cup": shape("cylinder", radius=CUP_RADIUS, height=CUP_LENGTH, rounding=0.07),
+    "CupCream": shape("sphere", radius=CUP_RADIUS - 0.03, segments=24, rings=12),
+    "CupLid": shape("cylinder", radius=CUP_RADIUS + 0.025, height=0.09, rounding=0.04),
     # the needle
     "NeedleHead": shape("sphere", radius=0.07, segments=16, rings=8),
     "NeedleShaft": shape("cone", radius=0.014, height=NEEDLE_LENGTH, segments=8, rings=2),
@@ -376,13 +381,15 @@ def sprinkles(n):
 def sprinkle_prefab():
     return prefab(SPRINKLE, obj("Sprinkle", tag="parts", components=[
         *mesh(m("Sprinkle"), SPRINKLE_MATERIALS[0]),
-        box_collider(enabled=False),
+        # Smaller than the sprinkle and than the gap between two in the jar: a piece let go
+        # among its neighbours is not pushed out by them, and it rests half sunk in the slime.
+        box_collider(enabled=False, size=[SPRINKLE_BOX] * 3),
         kinematic(mass=0.05),
     ]))
 
 
 def jar_collider():
-    return box_collider(enabled=False, size=[2 * JAR_RADIUS, JAR_HEIGHT + 0.1, 2 * JAR_RADIUS],
+    return box_collider(size=[2 * JAR_RADIUS, JAR_HEIGHT + 0.1, 2 * JAR_RADIUS],
                         center=[0, 0.05, 0])
 
 
@@ -415,7 +422,7 @@ def shaker_jar():
 def squeeze_tube(n, body, gloss):
     """Stages 1 and 2: a tube of lip gloss; tipped, it is squeezed and the gloss swells out of
     its nozzle until it drops."""
-    return container(n, [box_collider(enabled=False, size=[0.36, 0.84, 0.36],
+    return container(n, [box_collider(size=[0.36, 0.84, 0.36],
                                       center=[0, 0.04, 0])], [
         squeezed("Gloss", "Gloss", gloss, collide=[0.14, 0.14, 0.14], position=(0, 0.39, 0)),
         squeezed("Tube", "Tube", body),
@@ -427,7 +434,7 @@ def squeeze_tube(n, body, gloss):
 
 def jelly_pot(n, pot, jelly, lid):
     """Stages 14 and 16: a pot of jelly highlighter; tipped, the jelly swells out and drops."""
-    return container(n, [box_collider(enabled=False, size=[0.62, 0.48, 0.62],
+    return container(n, [box_collider(size=[0.62, 0.48, 0.62],
                                       center=[0, 0.04, 0])], [
         part("Pot", "Pot", pot),
         squeezed("Jelly", "Jelly", jelly, collide=[0.36, 0.2, 0.36], position=(0, 0.1, 0),
@@ -446,7 +453,7 @@ def compact():
                         coneAngle=55, maxParticles=90, seed=5)])
     return container(6, [
         skinned_mesh(m("Compact"), t("Compact")),
-        box_collider(enabled=False, size=[0.56, 0.16, 0.56]),
+        box_collider(size=[0.56, 0.16, 0.56]),
     ], [
         squeezed("Blush", "Blush", "Blush", collide=[0.4, 0.08, 0.4], position=(0, 0.07, 0)),
         puff,
@@ -479,7 +486,7 @@ def polish_bottle(n, manager):
         "SegmentPainter", enabled=False, color=POLISH[n], radius=0.1, hardness=0.65,
         start=brush.child("PaintFrom").ref(), end=brush.child("PaintTo").ref()))
     return container(n, [*mesh(m("Bottle"), GLASS),
-                         box_collider(enabled=False, size=[0.42, 0.62, 0.42],
+                         box_collider(size=[0.42, 0.62, 0.42],
                                       center=[0, 0.08, 0])], [
         part("Polish", "Polish", f"Polish{n}", position=(0, -0.03, 0)),
         part("Neck", "Neck", "Glass", position=(0, 0.22, 0)),
@@ -500,25 +507,29 @@ def lipstick(n, case, colour):
         # A decorative cap pushed onto the foot: the activity has no cap to tap here.
         obj(f"Cap{n:02d}", position=(0, 0.02, 0), components=mesh(m("LipCap"), t(case))),
     ])
-    return container(n, [box_collider(enabled=False, size=[0.56, 0.24, 0.56])], [stick])
+    return container(n, [box_collider(size=[0.56, 0.24, 0.56])], [stick])
 
 
 def cream_cup(n):
     """Stages 3, 4 and 5: a cup of cream; beside the machine it is tipped toward it."""
     cup, _ = CUPS[n]
-    return container(n, [box_collider(enabled=False, size=[0.6, 0.56, 0.6], center=[0, 0.03, 0])], [
+    width = 2 * CUP_RADIUS + 0.06
+    return container(n, [box_collider(size=[width, CUP_LENGTH + 0.14, width],
+                                      center=[0, 0.04, 0])], [
         part("Cup", "Cup", f"Cup{n}"),
-        part("Cream", "CupCream", f"CupCream{n}", position=(0, 0.17, 0), scale=(1, 0.45, 1)),
-        cap(n, (0, 0.25, 0), mesh(m("CupLid"), t(f"Cup{n}")), {"size": [0.62, 0.1, 0.62]},
+        part("Cream", "CupCream", f"CupCream{n}", position=(0, CUP_LENGTH / 2 - 0.05, 0),
+             scale=(1, 0.45, 1)),
+        cap(n, (0, CUP_LENGTH / 2 + 0.04, 0), mesh(m("CupLid"), t(f"Cup{n}")),
+            {"size": [width, 0.11, width]},
             children=[part("Knob", "Knob", f"CupCream{n}", position=(0, 0.05, 0),
                            scale=(1, 0.6, 1))]),
     ])
 
 
 # How far each pot's origin stands above its step (its half height, or its foot).
-RAISE = {1: 0.28, 2: 0.28, 3: 0.21, 4: 0.21, 5: 0.21, 6: 0.05, 7: 0.2, 8: 0.2, 9: 0.2,
+RAISE = {1: 0.28, 2: 0.28, 3: CUP_LENGTH / 2, 4: CUP_LENGTH / 2, 5: CUP_LENGTH / 2, 6: 0.05, 7: 0.2, 8: 0.2, 9: 0.2,
          10: 0.1, 11: 0.1, 12: 0.1, 13: 0.31, 14: 0.18, 15: 0.31, 16: 0.18, 17: 0.31}
-FOOTPRINT = {1: 0.4, 2: 0.4, 3: 0.6, 4: 0.6, 5: 0.6, 6: 0.52, 7: 0.44, 8: 0.44, 9: 0.44,
+FOOTPRINT = {1: 0.4, 2: 0.4, 3: 0.76, 4: 0.76, 5: 0.76, 6: 0.52, 7: 0.44, 8: 0.44, 9: 0.44,
              10: 0.66, 11: 0.66, 12: 0.66, 13: 0.74, 14: 0.64, 15: 0.74, 16: 0.64, 17: 0.74}
 
 
@@ -588,7 +599,9 @@ def needle(held):
         component("Rigidbody", isKinematic=True, useGravity=False),
         audio_source(f"{SOUND}/{POP[0]}", playOnAwake=False),
         component("needleHit", objP=held.ref(), hitS=n.ref("AudioSource")),
-        component("ManualTranslate", enabled=False, space="camera",
+        # Any finger moves it (the point is small and deep in the jar): nothing else in the
+        # stage takes a drag.
+        component("ManualTranslate", enabled=False, requireGrab=False, space="camera",
                   unitsPerScreen=NEEDLE_UNITS),
         component("LocalPositionConstraint", enabled=False, **NEEDLE_LIMITS),
     ]
@@ -600,7 +613,7 @@ def needle(held):
 def counter():
     front, back = COUNTER_Z
     return obj("Room", children=[
-        obj("Floor", position=(0, FLOOR - 0.5, 8), components=[
+        obj("Floor", position=(0, FLOOR - 0.5, 90), components=[
             *mesh(m("Floor"), t("Floor")), box_collider()]),
         # A kitchen island from the floor up: what misses the plate rests on its top.
         obj("Counter", position=(0, COUNTER_TOP - 0.5, (front + back) / 2), components=[
@@ -632,6 +645,10 @@ def plate():
     balls = [obj(f"Ball{i + 1:02d}", position=(RING * math.cos(a), DONUT_Y, RING * math.sin(a)),
                  components=[component("SphereCollider", radius=BED_RADIUS)])
              for i, a in enumerate(2 * math.pi * k / BED_BALLS for k in range(BED_BALLS))]
+    shelves = [obj(f"Shelf{i + 1:02d}", position=(RING * math.cos(a), SHELF_TOP - SHELF[1] / 2,
+                                                  RING * math.sin(a)),
+                   rotation=(0, -math.degrees(a), 0), components=[box_collider(size=list(SHELF))])
+               for i, a in enumerate(2 * math.pi * (k + 0.5) / BED_BALLS for k in range(BED_BALLS))]
     return obj("Plate", children=[
         obj("Dish", position=(0, COUNTER_TOP + PLATE_HEIGHT / 2, 0), components=[
             *mesh(m("Plate"), t("Plate")),
@@ -639,7 +656,7 @@ def plate():
         # The rim keeps what lands near the edge from rolling off.
         obj("Rim", position=(0, PLATE_TOP, 0), components=[
             *mesh(m("PlateRim"), t("PlateRim")), component("MeshCollider")]),
-        obj("SlimeBed", children=balls),
+        obj("SlimeBed", children=[*balls, *shelves]),
         slime,
     ])
 
@@ -677,11 +694,11 @@ def rig():
     return cr.rig_instance(RIG_AT, overrides={
         "Canvas/LevelCaption": override(active=False),
         "Canvas/LevelCard": override(active=False),
-        view: override(components=[span(0.55, 0.905, 0.98, 0.945)]),
+        view: override(components=[span(0.5, 0.905, 0.98, 0.945)]),
         f"{view}/ProgressBar": override(active=False),
         f"{view}/SmoothnessLabel": override(components=[
-            span(0, 0, 0.42, 1), text("Smoothness", fontSize=32)]),
-        f"{view}/Smoothness": override(components=[span(0.44, 0, 1, 1)]),
+            span(0, 0, 0.46, 1), text("Smoothness", fontSize=30)]),
+        f"{view}/Smoothness": override(components=[span(0.47, 0, 1, 1)]),
         "Canvas/creamBtn1": override(components=[at(0.8, 0.2, 250)]),
     })
 

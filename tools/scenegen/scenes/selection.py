@@ -15,12 +15,14 @@ ACTIVITIES = [
     ("SlimeColor", "Slime\nColours", "#bdebd9"),
     ("FruitSlime", "Fruit\nSlime", "#ffe0b0"),
     ("MacaronSlime", "Macaron\nSlime", "#dccbff"),
+    ("DonutMakeupSlime", "Donut\nSlime", "#ffd3c4"),
 ]
-# Two rows of two: wide enough for the longest caption at its size, short enough that both
-# rows fit between the subtitle and the gift.
-CARD_SIZE = (440, 320)
+# Rows of two, a last odd card in the middle: wide enough for the longest caption at its
+# size, short enough that three rows fit between the subtitle and the gift.
+CARD_SIZE = (440, 220)
 CARD_COLUMNS = 2
-CARD_SPACING = (0.44, 0.5)  # between card centres: of the screen's width, of the row span
+CARD_SPACING = 0.44  # between card centres, of the screen's width
+CARD_SPAN = (0.385, 0.77)  # the rows share this height of the screen
 # The row of cards waits off screen, to the left, for selectionScene to slide it in.
 CARDS_OFF_SCREEN = -1100
 
@@ -60,10 +62,15 @@ def services():
 
 def activity_cards(manager):
     cards = obj("Activities", position=(CARDS_OFF_SCREEN, 0, 0),
-                components=[span(0, 0.4, 1, 0.76)])
+                components=[span(0, CARD_SPAN[0], 1, CARD_SPAN[1])])
     rows = -(-len(ACTIVITIES) // CARD_COLUMNS)
     # Rows from the top down: the grid counts its rows upward.
-    cells = grid(CARD_COLUMNS, rows, (CARD_SPACING[0], -CARD_SPACING[1]), (0.5, 0.5))
+    cells = grid(CARD_COLUMNS, rows, (CARD_SPACING, -1 / rows), (0.5, 0.5))[:len(ACTIVITIES)]
+    if len(ACTIVITIES) % CARD_COLUMNS:
+        # The last row is not full: its cards are centred under the others.
+        last = cells[-(len(ACTIVITIES) % CARD_COLUMNS):]
+        shift = 0.5 - sum(x for _, _, x, _ in last) / len(last)
+        cells = cells[:len(cells) - len(last)] + [(c, r, x + shift, y) for c, r, x, y in last]
     for (name, caption, colour), (_, _, x, y) in zip(ACTIVITIES, cells):
         cards.add(tap_button(
             name, at(x, y, CARD_SIZE), "App/UI/Card", colour,
