@@ -37,8 +37,8 @@ PITCH = 28
 FIELD_OF_VIEW = 60
 OVERVIEW = (0, 6.7, -12)
 CLOSE_VIEW = (0, 4, -5)
-MIX_VIEW = (0, 4.5, -2.4)
-MIX_PITCH = 62
+MIX_VIEW = (0, 5.2, -1.25)
+MIX_PITCH = 76
 BACKGROUND = "#fde6f0"
 
 # The camera's axes at PITCH: the needle moves in the plane of RIGHT and UP.
@@ -69,8 +69,10 @@ DONUT_TOP = DONUT_Y + TUBE
 # own surface first.
 BED_BALLS = 16
 BED_RADIUS = TUBE - 0.05
-SHELF = (0.5, 0.1, 2 * math.pi * RING / BED_BALLS * 1.1)  # across, thick, along the ring
-SHELF_TOP = DONUT_TOP - 0.03
+# Narrow and low enough that no corner of a shelf comes out through the donut's surface,
+# where it would stop a rub's ray or a brush's paint.
+SHELF = (0.3, 0.1, 2 * math.pi * RING / BED_BALLS * 1.1)  # across, thick, along the ring
+SHELF_TOP = DONUT_TOP - 0.05
 
 # ---- the tray the pots wait on: rows from the front, (top of the step, z, pots) ----
 STEPS = [(-0.45, -5.15, [10, 7, 1, 14, 8, 11]),
