@@ -37,8 +37,8 @@ PITCH = 28
 FIELD_OF_VIEW = 60
 OVERVIEW = (0, 6.7, -12)
 CLOSE_VIEW = (0, 4, -5)
-MIX_VIEW = (0, 4.5, -2.4)
-MIX_PITCH = 62
+MIX_VIEW = (0, 5.2, -1.25)
+MIX_PITCH = 76
 BACKGROUND = "#fde6f0"
 
 # The camera's axes at PITCH: the needle moves in the plane of RIGHT and UP.
@@ -69,8 +69,10 @@ DONUT_TOP = DONUT_Y + TUBE
 # own surface first.
 BED_BALLS = 16
 BED_RADIUS = TUBE - 0.05
-SHELF = (0.5, 0.1, 2 * math.pi * RING / BED_BALLS * 1.1)  # across, thick, along the ring
-SHELF_TOP = DONUT_TOP - 0.03
+# Narrow and low enough that no corner of a shelf comes out through the donut's surface,
+# where it would stop a rub's ray or a brush's paint.
+SHELF = (0.3, 0.1, 2 * math.pi * RING / BED_BALLS * 1.1)  # across, thick, along the ring
+SHELF_TOP = DONUT_TOP - 0.05
 
 # ---- the tray the pots wait on: rows from the front, (top of the step, z, pots) ----
 STEPS = [(-0.45, -5.15, [10, 7, 1, 14, 8, 11]),
@@ -109,7 +111,8 @@ PILE_PITCH = 0.066  # between sprinkles in a layer
 PILE_LAYER = 0.06
 PILE_BOTTOM = -JAR_HEIGHT / 2 + 0.05
 SCALE17 = 1.2  # the shaker jar grows to this at its work place
-PILE_CENTRE = (0.0, 0.95, -0.95)  # over the front of the donut
+FLAP_RADIUS = JAR_RADIUS - 0.13  # the shaker's flip-top, inside its rim
+PILE_CENTRE = (0.0, 0.95, -1.05)  # over the front of the donut
 SPRINKLE_BOX = 0.03
 NEEDLE_POP = 0.16  # the side of the needle's popping box across the screen
 NEEDLE_LENGTH = 0.95
@@ -157,14 +160,14 @@ MATERIALS = {
     "Pearl": mat("#ff9ccf", gloss=0.95, smooth=0.95),
     "TubePink": mat("#ffb3d1", gloss=0.9, smooth=0.9),
     "TubeLilac": mat("#d5c2ff", gloss=0.9, smooth=0.9),
-    "GlossPink": mat("#ff7fb6e6", "slime", 0.95, 0.95),
-    "GlossPeach": mat("#ffb08ae6", "slime", 0.95, 0.95),
+    "GlossPink": mat("#ff3d8bf0", "slime", 0.95, 0.95),
+    "GlossPeach": mat("#ff7a4df0", "slime", 0.95, 0.95),
     "PotMint": mat("#bff0dc", gloss=0.9, smooth=0.9),
     "PotSky": mat("#c9ecff", gloss=0.9, smooth=0.9),
     "JellyMint": mat("#7fe3c0d9", "slime", 0.95, 0.95),
     "JellySky": mat("#8fd0ffd9", "slime", 0.95, 0.95),
     "Compact": mat("#ffc2dc", gloss=0.95, smooth=0.9),
-    "Blush": mat("#ff8fb0", "slime", 0.5, 0.5),
+    "Blush": mat("#ff5f87", "slime", 0.5, 0.5),
     "Case": mat("#f7b8d2", gloss=0.95, smooth=0.95),
     "CaseLilac": mat("#cdb8ff", gloss=0.95, smooth=0.95),
     "CaseMint": mat("#a8ead2", gloss=0.95, smooth=0.95),
@@ -202,8 +205,8 @@ MESHES = {
     "JarLid": shape("cylinder", radius=JAR_RADIUS + 0.03, height=0.1, rounding=0.04),
     "Knob": shape("sphere", radius=0.06, segments=16, rings=8),
     "Shaker": shape("cylinder", radius=JAR_RADIUS, height=JAR_HEIGHT, rounding=0.14),
-    "ShakerLid": shape("cylinder", ["squash", 0.3], radius=JAR_RADIUS + 0.02, height=0.12,
-                       rounding=0.05),
+    "ShakerRim": shape("torus", radius=JAR_RADIUS - 0.06, tubeRadius=0.08, segments=32, sides=10),
+    "ShakerFlap": shape("cylinder", radius=FLAP_RADIUS, height=0.06, rounding=0.025),
     # squeeze tubes (1, 2): the tube pinches in, the gloss grows out of the nozzle
     "Tube": shape("cylinder", ["bulge", -0.35], radius=0.16, height=0.56, rounding=0.06),
     "TubeShoulder": shape("cone", radius=0.16, height=0.12, rounding=0.02, segments=24),
@@ -405,14 +408,17 @@ def sprinkle_jar(n, lid):
 
 
 def shaker_jar():
-    """Stage 17: a round shaker of sprinkles whose lid flips open on its hinge and stays."""
-    hinge = (-JAR_RADIUS, JAR_HEIGHT / 2 + 0.03, 0)
+    """Stage 17: a round shaker of sprinkles under a rim with a flip-top, which flips open on
+    its hinge and stays."""
+    top = JAR_HEIGHT / 2 + 0.03
+    hinge = (-FLAP_RADIUS, top, 0)
     return container(17, [*mesh(m("Shaker"), GLASS), jar_collider()], [
         sprinkles(17),
-        cap(17, hinge, [], {"size": [2 * JAR_RADIUS + 0.04, 0.14, 2 * JAR_RADIUS + 0.04],
-                            "center": [JAR_RADIUS, 0, 0]}, children=[
-            part("Lid", "ShakerLid", "ShakerLid", position=(JAR_RADIUS, 0, 0)),
-            part("Knob", "Knob", "LidPink", position=(JAR_RADIUS, 0.07, 0)),
+        part("Rim", "ShakerRim", "ShakerLid", position=(0, top, 0)),
+        cap(17, hinge, [], {"size": [2 * FLAP_RADIUS, 0.1, 2 * FLAP_RADIUS],
+                            "center": [FLAP_RADIUS, 0, 0]}, children=[
+            part("Flap", "ShakerFlap", "ShakerLid", position=(FLAP_RADIUS, 0, 0)),
+            part("Knob", "Knob", "LidPink", position=(FLAP_RADIUS, 0.04, 0), scale=(1, 0.6, 1)),
         ]),
     ])
 
