@@ -17,6 +17,7 @@ using namespace physics;
 std::unique_ptr<btCollisionShape> Physics::Impl::buildShape(ColliderEntry& e, bool forceConvex) {
     const ShapeDesc& d = e.desc;
     const glm::vec3 s = e.scale;
+    e.edges.reset();
     e.mesh.reset();
     switch (d.kind) {
         case ShapeDesc::Kind::Box:
@@ -98,7 +99,10 @@ std::unique_ptr<btCollisionShape> Physics::Impl::buildMesh(ColliderEntry& e, boo
                             toBt(vertices[kept[i + 1]] * e.scale),
                             toBt(vertices[kept[i + 2]] * e.scale));
     }
-    return std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), true);
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), true);
+    e.edges = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(shape.get(), e.edges.get());
+    return shape;
 }
 
 physics::Pose Physics::Impl::worldPose(const Collider& c, const glm::vec3& center) {
@@ -144,6 +148,10 @@ void Physics::Impl::place(ColliderEntry& e, std::vector<BodyEntry*>* later) {
         group = home ? kMovingTrigger : kStaticTrigger;
     }
     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    if (e.edges && !e.trigger) {
+        object->setCollisionFlags(object->getCollisionFlags() |
+                                  btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    }
     const Pose pose = worldPose(c, e.desc.center);
     // A collider that starts at a broken pose waits at the origin until its pose is good.
     e.lastPose = acceptPose(c, pose, e.badPose) ? pose : Pose{};
@@ -171,6 +179,7 @@ void Physics::Impl::unplace(ColliderEntry& e, bool staleBody) {
     if (BodyEntry* b = e.triggerBody) std::erase(b->triggers, &e);
     e.triggerBody = nullptr;
     e.shape.reset();
+    e.edges.reset();
     e.mesh.reset();
 }
 

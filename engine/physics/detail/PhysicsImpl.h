@@ -5,6 +5,8 @@
 // pending list until the world is next used (see Physics::Impl::flush).
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
@@ -118,7 +120,8 @@ struct ColliderEntry {
     ShapeDesc desc;
     glm::vec3 scale{1.0f};
     bool trigger = false;
-    std::unique_ptr<btTriangleMesh> mesh;  // before shape: the shape reads it
+    std::unique_ptr<btTriangleMesh> mesh;      // before shape: the shape reads it
+    std::unique_ptr<btTriangleInfoMap> edges;  // a triangle mesh's inner edges, for contacts
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
     BodyEntry* body = nullptr;                  // solid colliders under a body
@@ -159,6 +162,7 @@ struct BodyEntry {
     std::unique_ptr<btRigidBody> body;
     Pose lastPose;  // what the transform read after the last write-back
     bool badPose = false;
+    int stillSteps = 0;  // kinematic: steps in a row its transform stayed where it was
     bool usesCompound = false;
     bool solid = false;
     bool kinematic = false;
@@ -323,6 +327,8 @@ struct Physics::Impl {
     // number `fresh` (one that ran just before, with nothing in between) are skipped: they were
     // built from what the scene is now.
     void sync(std::uint64_t fresh = 0);
+    // A kinematic body whose transform did not move this step: asleep once it is at rest.
+    void settleKinematic(BodyEntry& b);
     void writeBack();
 
     // ---- triggers (PhysicsTriggers.cpp) ----
