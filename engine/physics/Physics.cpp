@@ -158,7 +158,11 @@ void Physics::Impl::sync(std::uint64_t fresh) {
     std::vector<ColliderEntry*> stale;
     for (auto& [c, e] : colliders) {
         if (fresh && e->builtBy == fresh) continue;
-        if (outOfDate(*e)) stale.push_back(e.get());
+        if (outOfDate(*e)) {
+            stale.push_back(e.get());
+        } else if (e->mesh && !e->edges && !e->trigger && ++e->unchangedSteps >= kEdgeDelaySteps) {
+            smoothEdges(*e);
+        }
     }
     std::sort(stale.begin(), stale.end(),
               [](const ColliderEntry* x, const ColliderEntry* y) { return x->serial < y->serial; });

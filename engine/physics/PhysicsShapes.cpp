@@ -99,10 +99,20 @@ std::unique_ptr<btCollisionShape> Physics::Impl::buildMesh(ColliderEntry& e, boo
                             toBt(vertices[kept[i + 1]] * e.scale),
                             toBt(vertices[kept[i + 2]] * e.scale));
     }
-    auto shape = std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), true);
+    return std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), true);
+}
+
+void Physics::Impl::smoothEdges(ColliderEntry& e) {
     e.edges = std::make_unique<btTriangleInfoMap>();
-    btGenerateInternalEdgeInfo(shape.get(), e.edges.get());
-    return shape;
+    btGenerateInternalEdgeInfo(static_cast<btBvhTriangleMeshShape*>(e.shape.get()), e.edges.get());
+    btCollisionObject* holder = e.object.get();
+    if (!holder && e.body && e.body->body->getCollisionShape() == e.shape.get()) {
+        holder = e.body->body.get();
+    }
+    if (holder) {
+        holder->setCollisionFlags(holder->getCollisionFlags() |
+                                  btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    }
 }
 
 physics::Pose Physics::Impl::worldPose(const Collider& c, const glm::vec3& center) {
@@ -112,6 +122,7 @@ physics::Pose Physics::Impl::worldPose(const Collider& c, const glm::vec3& cente
 
 void Physics::Impl::place(ColliderEntry& e, std::vector<BodyEntry*>* later) {
     unplace(e);
+    e.unchangedSteps = 0;
     Collider& c = *e.collider;
     e.desc = c.shapeDesc();
     e.scale = absScale(c.transform().lossyScale());
@@ -148,10 +159,9 @@ void Physics::Impl::place(ColliderEntry& e, std::vector<BodyEntry*>* later) {
         group = home ? kMovingTrigger : kStaticTrigger;
     }
     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-    if (e.edges && !e.trigger) {
-        object->setCollisionFlags(object->getCollisionFlags() |
-                                  btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    }
+    // Asleep, as Bullet keeps its own static bodies: a pair is tested while either side is
+    // awake, so an awake static collider had every sleeping piece on it tested every step.
+    if (!e.trigger) object->setActivationState(ISLAND_SLEEPING);
     const Pose pose = worldPose(c, e.desc.center);
     // A collider that starts at a broken pose waits at the origin until its pose is good.
     e.lastPose = acceptPose(c, pose, e.badPose) ? pose : Pose{};

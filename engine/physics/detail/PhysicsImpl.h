@@ -122,6 +122,7 @@ struct ColliderEntry {
     bool trigger = false;
     std::unique_ptr<btTriangleMesh> mesh;      // before shape: the shape reads it
     std::unique_ptr<btTriangleInfoMap> edges;  // a triangle mesh's inner edges, for contacts
+    int unchangedSteps = 0;                    // steps since the shape was last built
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
     BodyEntry* body = nullptr;                  // solid colliders under a body
@@ -296,6 +297,12 @@ struct Physics::Impl {
     std::unique_ptr<btCollisionShape> buildShape(ColliderEntry& e, bool forceConvex);
     static std::unique_ptr<btCollisionShape> makeBox(glm::vec3 half);
     std::unique_ptr<btCollisionShape> buildMesh(ColliderEntry& e, bool forceConvex);
+    // Works out which edges of a built triangle mesh are inner ones, so that contacts on them
+    // take the face's normal (see smoothInnerEdges). It costs about two builds of the shape,
+    // so a mesh gets it once it has gone kEdgeDelaySteps unchanged: one given a new mesh every
+    // frame never pays it, and what rests on a mesh that holds still is what needs it.
+    void smoothEdges(ColliderEntry& e);
+    static constexpr int kEdgeDelaySteps = 5;
     static Pose worldPose(const Collider& c, const glm::vec3& center);
     // Puts the collider where it belongs now: in a body, or as an object of its own. With
     // `later` the body is queued there to be rebuilt once, instead of at once.

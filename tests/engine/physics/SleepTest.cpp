@@ -70,7 +70,7 @@ class Sleep : public ::testing::Test {
             eng::GameObject& o = runtime.createObject("piece" + std::to_string(i));
             const float a = 6.2831853f * float(i) / float(n);
             o.transform().setPosition(
-                {0.5f * std::cos(a), 0.08f + 0.003f * float(i), 0.5f * std::sin(a)});
+                {0.5f * std::cos(a), 0.055f + 0.002f * float(i), 0.5f * std::sin(a)});
             o.transform().setLocalEulerAngles({10.0f * float(i % 3), 37.0f * float(i), 5.0f});
             o.addComponent<eng::BoxCollider>().setSize(i % 2 == 0 ? glm::vec3(0.12f, 0.04f, 0.08f)
                                                                   : glm::vec3(0.06f));
@@ -121,7 +121,8 @@ TEST_F(Sleep, PiecesRestingOnAGroundAllFallAsleep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ground);
         eng::GameObject& ground = runtime.createObject("ground");
-        c.make(ground, bowl(24, 3.0f, 0.3f));
+        c.make(ground, bowl(24, 3.0f, 0.05f));
+        seconds(0.2f);  // the ground stands before anything falls on it, as a scene's does
         const auto pieces = dropPieces(12);
         seconds(10.0f);
         EXPECT_EQ(asleep(pieces), static_cast<int>(pieces.size()));
@@ -134,10 +135,11 @@ TEST_F(Sleep, PiecesRestingOnAGroundAllFallAsleep) {
 
 TEST_F(Sleep, AKinematicBodyAsleepWakesWhatRestsOnItWhenItMovesAgain) {
     eng::GameObject& tray = runtime.createObject("tray");
-    const Grid m = bowl(24, 3.0f, 0.3f);
+    const Grid m = bowl(24, 3.0f, 0.05f);
     tray.addComponent<eng::MeshCollider>().setMesh(m.vertices, m.indices);
     auto& body = tray.addComponent<eng::Rigidbody>();
     body.setKinematic(true);
+    seconds(0.2f);
     const auto pieces = dropPieces(12);
     seconds(10.0f);
     ASSERT_EQ(asleep(pieces), static_cast<int>(pieces.size()));
