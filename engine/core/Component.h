@@ -61,7 +61,10 @@ class Component : public Object {
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyQueued_ = false;
-    std::size_t behaviourSlot_ = static_cast<std::size_t>(-1);  ///< index in the update list
+    bool listed_ = false;  ///< made outside a template: starts and takes its per-frame hooks
+    /// Index in the runtime's list of each per-frame hook (update, late, fixed) it overrides.
+    std::size_t hookSlots_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
+                                 static_cast<std::size_t>(-1)};
 };
 
 }  // namespace eng

@@ -296,6 +296,11 @@ struct TypeInfo {
     bool onePerObject = false;
     /// Makes a fresh component of this type; empty for abstract, record and asset types.
     std::function<std::unique_ptr<Component>()> create;
+    /// Whether the type overrides each per-frame hook: the runtime walks only components that
+    /// do. Worked out by `add`; a type entered any other way is taken to override them all.
+    bool hasUpdate = true;
+    bool hasLateUpdate = true;
+    bool hasFixedUpdate = true;
     std::vector<FieldInfo> fields;  ///< this type's own, in declaration order
     std::vector<MethodInfo> methods;
     /// Rewrites an older file form of this type's entry (keys since renamed or regrouped)
@@ -364,6 +369,16 @@ class TypeRegistry {
 };
 
 namespace detail {
+// `&T::update` names Component's own hook exactly when no class between Component and T
+// overrides it. When the name is ambiguous or out of reach the test fails, and the type counts
+// as overriding: a needless visit is harmless where a missed one is not.
+template <class T>
+concept InheritsUpdate = std::is_same_v<decltype(&T::update), void (Component::*)()>;
+template <class T>
+concept InheritsLateUpdate = std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
+template <class T>
+concept InheritsFixedUpdate = std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
+
 /// The value a static variable held when it was first registered in this process: its
 /// initial value, even when a later registry is made after the game changed it.
 Value firstRegisteredValue(const void* variable, Value now);
@@ -548,6 +563,9 @@ Reflect<T> TypeRegistry::add(std::string name) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.create = [] { return std::unique_ptr<Component>(new T()); };
     }
+    info.hasUpdate = !detail::InheritsUpdate<T>;
+    info.hasLateUpdate = !detail::InheritsLateUpdate<T>;
+    info.hasFixedUpdate = !detail::InheritsFixedUpdate<T>;
     Reflect<T> reflect(*this, info);
     if constexpr (requires { T::reflect(reflect); }) T::reflect(reflect);
     return reflect;

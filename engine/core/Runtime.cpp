@@ -93,9 +93,10 @@ void Runtime::runFixedSteps() {
             fixedAccumulator_ = 0.0;
             break;
         }
-        const std::size_t n = behaviours_.size();
+        const auto& list = hookLists_[kFixedUpdateHook].items;
+        const std::size_t n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = behaviours_[i];
+            Component* c = list[i];
             if (c && c->started_ && c->live_ && !c->destroyQueued_) c->fixedUpdate();
         }
         for (std::size_t i = 0; i < modules_.size(); ++i) {
@@ -119,17 +120,21 @@ void Runtime::runStarts() {
 }
 
 void Runtime::runUpdates() {
-    const std::size_t n = behaviours_.size();  // scripts added now start next frame
+    // Up to the size at the start (components added now start next frame), by index: a hook
+    // that adds a component may move the list.
+    const auto& list = hookLists_[kUpdateHook].items;
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
+        Component* c = list[i];
         if (c && c->started_ && c->live_) c->update();
     }
 }
 
 void Runtime::runLateUpdates() {
-    const std::size_t n = behaviours_.size();
+    const auto& list = hookLists_[kLateUpdateHook].items;
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
+        Component* c = list[i];
         if (c && c->started_ && c->live_) c->lateUpdate();
     }
 }
@@ -152,25 +157,52 @@ void Runtime::endOfFrame() {
         if (auto* component = dynamic_cast<Component*>(target)) destroy(*component);
         return true;
     });
-    bool removed = false;
     while (!destroyComponents_.empty() || !destroyObjects_.empty()) {
         auto components = std::exchange(destroyComponents_, {});
         for (auto& ref : components) {
-            if (Component* c = ref.get()) destroyNow(*c), removed = true;
+            if (Component* c = ref.get()) destroyNow(*c);
         }
         auto objects = std::exchange(destroyObjects_, {});
         for (auto& ref : objects) {
-            if (GameObject* o = ref.get()) destroyNow(*o), removed = true;
+            if (GameObject* o = ref.get()) destroyNow(*o);
         }
     }
-    if (removed) {
-        std::erase(behaviours_, nullptr);
-        for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourSlot_ = i;
-    }
+    compactHookLists();
     prefs_.save();
 }
 
 // ---------------------------------------------------------------- lifecycle
+
+void Runtime::listHooks(Component& c) {
+    c.listed_ = true;
+    const TypeInfo& type = *c.type_;
+    const bool wants[kHookKinds] = {type.hasUpdate, type.hasLateUpdate, type.hasFixedUpdate};
+    for (std::size_t h = 0; h < kHookKinds; ++h) {
+        if (!wants[h]) continue;
+        c.hookSlots_[h] = hookLists_[h].items.size();
+        hookLists_[h].items.push_back(&c);
+    }
+}
+
+void Runtime::unlistHooks(Component& c) {
+    for (std::size_t h = 0; h < kHookKinds; ++h) {
+        std::size_t& slot = c.hookSlots_[h];
+        if (slot == static_cast<std::size_t>(-1)) continue;
+        hookLists_[h].items[slot] = nullptr;
+        hookLists_[h].holes = true;
+        slot = static_cast<std::size_t>(-1);
+    }
+}
+
+void Runtime::compactHookLists() {
+    for (std::size_t h = 0; h < kHookKinds; ++h) {
+        HookList& list = hookLists_[h];
+        if (!list.holes) continue;
+        std::erase(list.items, nullptr);
+        for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->hookSlots_[h] = i;
+        list.holes = false;
+    }
+}
 
 void Runtime::queueStart(Component& c) {
     if (c.started_ || c.startQueued_) return;
@@ -181,7 +213,7 @@ void Runtime::queueStart(Component& c) {
 void Runtime::enableComponent(Component& c) {
     if (c.live_) return;
     c.live_ = true;
-    if (c.behaviourSlot_ != static_cast<std::size_t>(-1)) queueStart(c);
+    if (c.listed_) queueStart(c);
     c.onEnable();
 }
 
@@ -302,10 +334,7 @@ Component& Runtime::newComponent(GameObject& object, const TypeInfo& type) {
     std::unique_ptr<Component> c = type.create();
     c->owner_ = &object;
     c->type_ = &type;
-    if (!object.isTemplate()) {
-        c->behaviourSlot_ = behaviours_.size();
-        behaviours_.push_back(c.get());
-    }
+    if (!object.isTemplate()) listHooks(*c);
     Component& ref = *c;
     object.components_.push_back(std::move(c));
     return ref;
@@ -431,7 +460,7 @@ void Runtime::destroyNow(Component& c) {
     if (!ref) return;
     stopRoutines(c);
     cancelInvoke(c);
-    if (c.behaviourSlot_ != static_cast<std::size_t>(-1)) behaviours_[c.behaviourSlot_] = nullptr;
+    unlistHooks(c);
     auto& list = c.owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
@@ -478,11 +507,7 @@ void Runtime::freeTree(GameObject& object) {
         child->parent_ = nullptr;
         freeTree(child->gameObject());
     }
-    for (auto& c : object.components_) {
-        if (c->behaviourSlot_ != static_cast<std::size_t>(-1)) {
-            behaviours_[c->behaviourSlot_] = nullptr;
-        }
-    }
+    for (auto& c : object.components_) unlistHooks(*c);
     const std::size_t slot = object.slot_;
     if (slot != objects_.size() - 1) {
         std::swap(objects_[slot], objects_.back());

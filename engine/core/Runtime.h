@@ -224,6 +224,11 @@ class Runtime {
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void queueStart(Component& c);
+    /// Enters a new component in the lists of the hooks its type overrides.
+    void listHooks(Component& c);
+    /// Leaves a null in its place in each list it is in.
+    void unlistHooks(Component& c);
+    void compactHookLists();
     void destroyNow(GameObject& object, bool detach = true);
     void destroyNow(Component& component);
     void freeTree(GameObject& object);
@@ -272,7 +277,15 @@ class Runtime {
     double fixedAccumulator_ = 0.0;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> behaviours_;  // creation order, nulls compacted at frame end
+    // Per hook (update, late update, fixed update), the components whose type overrides it,
+    // in creation order. A component that goes leaves a null (walks by index stay valid);
+    // lists with holes are compacted at the end of the frame.
+    enum Hook : std::size_t { kUpdateHook, kLateUpdateHook, kFixedUpdateHook, kHookKinds };
+    struct HookList {
+        std::vector<Component*> items;
+        bool holes = false;
+    };
+    HookList hookLists_[kHookKinds];
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;

@@ -149,6 +149,9 @@ void MeshCollider::setMesh(std::vector<glm::vec3> vertices, std::vector<unsigned
         }
     }
     if (uvs.size() != vertices.size()) uvs.clear();
+    // The same mesh again (a refresh that found nothing new) keeps the shape: a rebuild would
+    // drop every contact on it and cost a new tree of its triangles.
+    if (kept == indices_ && vertices == vertices_ && uvs == uvs_) return;
     vertices_ = std::move(vertices);
     indices_ = std::move(kept);
     uvs_ = std::move(uvs);

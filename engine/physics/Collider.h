@@ -36,7 +36,7 @@ struct ShapeDesc {
     float height = 2.0f;
     int direction = 1;               ///< capsule axis: 0 X, 1 Y, 2 Z
     bool convex = false;             ///< mesh: hull of the vertices instead of the triangles
-    std::uint64_t meshRevision = 0;  ///< mesh: bumped by every setMesh
+    std::uint64_t meshRevision = 0;  ///< mesh: bumped by every setMesh that changes it
     friend bool operator==(const ShapeDesc&, const ShapeDesc&) = default;
 };
 
@@ -123,7 +123,8 @@ class MeshCollider final : public Collider {
     /// A convex collider is the hull of the vertices; only convex ones may be dynamic.
     void setConvex(bool convex);
     /// Local-space vertices, triangle indices (three per triangle; a triangle with an index
-    /// out of range is dropped) and optional uvs (one per vertex, else none); copied.
+    /// out of range is dropped) and optional uvs (one per vertex, else none); copied. The
+    /// mesh it already has changes nothing: the shape and the contacts on it stay.
     void setMesh(std::vector<glm::vec3> vertices, std::vector<unsigned> indices,
                  std::vector<glm::vec2> uvs = {});
     bool hasMesh() const { return !vertices_.empty(); }

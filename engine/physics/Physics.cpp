@@ -158,7 +158,11 @@ void Physics::Impl::sync(std::uint64_t fresh) {
     std::vector<ColliderEntry*> stale;
     for (auto& [c, e] : colliders) {
         if (fresh && e->builtBy == fresh) continue;
-        if (outOfDate(*e)) stale.push_back(e.get());
+        if (outOfDate(*e)) {
+            stale.push_back(e.get());
+        } else if (e->mesh && !e->edges && !e->trigger && ++e->unchangedSteps >= kEdgeDelaySteps) {
+            smoothEdges(*e);
+        }
     }
     std::sort(stale.begin(), stale.end(),
               [](const ColliderEntry* x, const ColliderEntry* y) { return x->serial < y->serial; });
@@ -188,23 +192,39 @@ void Physics::Impl::sync(std::uint64_t fresh) {
                                                   false);
                 moved = true;
             }
-            if (moved) b->compound->recalculateLocalAabb();
+            if (moved) {
+                b->compound->recalculateLocalAabb();
+                b->body->activate(true);  // its contacts are out of date
+            }
         }
         const Transform& t = r->transform();
         const Pose p{t.position(), t.rotation()};
-        if (p == b->lastPose) continue;
+        if (p == b->lastPose) {
+            if (b->kinematic) settleKinematic(*b);
+            continue;
+        }
         if (!acceptPose(*r, p, b->badPose)) continue;
         b->lastPose = p;
+        b->stillSteps = 0;
         const btTransform pose = toBt(p.position, p.rotation);
         b->motion.pose = pose;
         b->body->setWorldTransform(pose);
-        if (!b->kinematic) {
-            // Moved by a script: place it there (a teleport, velocity kept).
-            b->body->setInterpolationWorldTransform(pose);
-            b->body->activate(true);
-        }
+        // Moved by a script: a dynamic body is placed there (a teleport, velocity kept); a
+        // kinematic one travels there in the step, from where it last stood, even asleep.
+        if (!b->kinematic) b->body->setInterpolationWorldTransform(pose);
+        b->body->activate(true);
         world.updateSingleAabb(b->body.get());
     }
+}
+
+void Physics::Impl::settleKinematic(BodyEntry& b) {
+    // Bullet never puts a kinematic body to sleep by itself (it counts as static), and one
+    // awake wakes everything touching it every step, so a pile on it never slept. Still for a
+    // step (the step after its last move gives it a velocity of zero) it sleeps; a move wakes it.
+    btRigidBody& body = *b.body;
+    if (!b.wheels.empty() || body.getActivationState() == ISLAND_SLEEPING) return;
+    if (++b.stillSteps < 2) return;
+    body.forceActivationState(ISLAND_SLEEPING);
 }
 
 void Physics::Impl::writeBack() {
@@ -221,7 +241,27 @@ void Physics::Impl::writeBack() {
 
 // ---------------------------------------------------------------- module
 
-Physics::Physics() : impl_(std::make_unique<Impl>()) {}
+namespace {
+
+// A piece lying across two triangles of a mesh meets the edge between them as well as their
+// faces; the edge's contact normal points sideways, so the piece rocks and never rests. The
+// normal is turned back to the face's where the edge is an inner one.
+bool smoothInnerEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                      const btCollisionObjectWrapper* b, int partB, int indexB) {
+    const auto hasEdges = [](const btCollisionObjectWrapper* w) {
+        const btCollisionObject* o = w->getCollisionObject();
+        return (o->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) &&
+               o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+    };
+    if (hasEdges(b)) btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+    return true;
+}
+
+}  // namespace
+
+Physics::Physics() : impl_(std::make_unique<Impl>()) {
+    gContactAddedCallback = smoothInnerEdges;
+}
 
 Physics::~Physics() {
     Impl& w = *impl_;

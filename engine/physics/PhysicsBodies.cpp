@@ -43,6 +43,12 @@ void Physics::Impl::rebuildBody(BodyEntry& b) {
         b.usesCompound = true;
     }
     body.setCollisionShape(shape);
+    // A body that is one triangle mesh smooths the inner edges of its contacts as a static
+    // mesh does; in a compound the contact does not tell which child it is on.
+    const bool edges = b.solid && !b.usesCompound && b.children.front()->edges;
+    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (edges) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    body.setCollisionFlags(flags);
     applySettings(b);
 }
 
@@ -81,7 +87,9 @@ void Physics::Impl::applySettings(BodyEntry& b) {
     body.setAngularFactor(btVector3((k & FreezeRotationX) ? 0.0f : 1.0f,
                                     (k & FreezeRotationY) ? 0.0f : 1.0f,
                                     (k & FreezeRotationZ) ? 0.0f : 1.0f));
-    if (b.kinematic || !b.wheels.empty()) {
+    // A kinematic body enters the world asleep (Bullet takes a body without mass for a static
+    // one) and the step wakes it while its transform moves (see settleKinematic).
+    if (!b.wheels.empty()) {
         body.forceActivationState(DISABLE_DEACTIVATION);
     } else {
         body.forceActivationState(ACTIVE_TAG);
@@ -98,6 +106,13 @@ void Physics::Impl::applySettings(BodyEntry& b) {
         body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
         body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
         b.lastPose = {t.position(), t.rotation()};
+    }
+    if (b.kinematic) {
+        // It is back asleep, where the solver would still push with the velocity it had; a
+        // move wakes it and its velocity is worked out again.
+        body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        b.stillSteps = 0;
     }
     const int group = !b.solid ? 0 : (b.kinematic ? kKinematic : kDynamic);
     world.addRigidBody(&body, group, maskOf(group));

@@ -17,6 +17,7 @@ using namespace physics;
 std::unique_ptr<btCollisionShape> Physics::Impl::buildShape(ColliderEntry& e, bool forceConvex) {
     const ShapeDesc& d = e.desc;
     const glm::vec3 s = e.scale;
+    e.edges.reset();
     e.mesh.reset();
     switch (d.kind) {
         case ShapeDesc::Kind::Box:
@@ -101,6 +102,19 @@ std::unique_ptr<btCollisionShape> Physics::Impl::buildMesh(ColliderEntry& e, boo
     return std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), true);
 }
 
+void Physics::Impl::smoothEdges(ColliderEntry& e) {
+    e.edges = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(static_cast<btBvhTriangleMeshShape*>(e.shape.get()), e.edges.get());
+    btCollisionObject* holder = e.object.get();
+    if (!holder && e.body && e.body->body->getCollisionShape() == e.shape.get()) {
+        holder = e.body->body.get();
+    }
+    if (holder) {
+        holder->setCollisionFlags(holder->getCollisionFlags() |
+                                  btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    }
+}
+
 physics::Pose Physics::Impl::worldPose(const Collider& c, const glm::vec3& center) {
     const Transform& t = c.transform();
     return {t.transformPoint(center), t.rotation()};
@@ -108,6 +122,7 @@ physics::Pose Physics::Impl::worldPose(const Collider& c, const glm::vec3& cente
 
 void Physics::Impl::place(ColliderEntry& e, std::vector<BodyEntry*>* later) {
     unplace(e);
+    e.unchangedSteps = 0;
     Collider& c = *e.collider;
     e.desc = c.shapeDesc();
     e.scale = absScale(c.transform().lossyScale());
@@ -144,6 +159,9 @@ void Physics::Impl::place(ColliderEntry& e, std::vector<BodyEntry*>* later) {
         group = home ? kMovingTrigger : kStaticTrigger;
     }
     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    // Asleep, as Bullet keeps its own static bodies: a pair is tested while either side is
+    // awake, so an awake static collider had every sleeping piece on it tested every step.
+    if (!e.trigger) object->setActivationState(ISLAND_SLEEPING);
     const Pose pose = worldPose(c, e.desc.center);
     // A collider that starts at a broken pose waits at the origin until its pose is good.
     e.lastPose = acceptPose(c, pose, e.badPose) ? pose : Pose{};
@@ -171,6 +189,7 @@ void Physics::Impl::unplace(ColliderEntry& e, bool staleBody) {
     if (BodyEntry* b = e.triggerBody) std::erase(b->triggers, &e);
     e.triggerBody = nullptr;
     e.shape.reset();
+    e.edges.reset();
     e.mesh.reset();
 }
 

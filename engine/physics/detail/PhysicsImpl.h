@@ -5,6 +5,8 @@
 // pending list until the world is next used (see Physics::Impl::flush).
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
@@ -118,7 +120,9 @@ struct ColliderEntry {
     ShapeDesc desc;
     glm::vec3 scale{1.0f};
     bool trigger = false;
-    std::unique_ptr<btTriangleMesh> mesh;  // before shape: the shape reads it
+    std::unique_ptr<btTriangleMesh> mesh;      // before shape: the shape reads it
+    std::unique_ptr<btTriangleInfoMap> edges;  // a triangle mesh's inner edges, for contacts
+    int unchangedSteps = 0;                    // steps since the shape was last built
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
     BodyEntry* body = nullptr;                  // solid colliders under a body
@@ -159,6 +163,7 @@ struct BodyEntry {
     std::unique_ptr<btRigidBody> body;
     Pose lastPose;  // what the transform read after the last write-back
     bool badPose = false;
+    int stillSteps = 0;  // kinematic: steps in a row its transform stayed where it was
     bool usesCompound = false;
     bool solid = false;
     bool kinematic = false;
@@ -292,6 +297,12 @@ struct Physics::Impl {
     std::unique_ptr<btCollisionShape> buildShape(ColliderEntry& e, bool forceConvex);
     static std::unique_ptr<btCollisionShape> makeBox(glm::vec3 half);
     std::unique_ptr<btCollisionShape> buildMesh(ColliderEntry& e, bool forceConvex);
+    // Works out which edges of a built triangle mesh are inner ones, so that contacts on them
+    // take the face's normal (see smoothInnerEdges). It costs about two builds of the shape,
+    // so a mesh gets it once it has gone kEdgeDelaySteps unchanged: one given a new mesh every
+    // frame never pays it, and what rests on a mesh that holds still is what needs it.
+    void smoothEdges(ColliderEntry& e);
+    static constexpr int kEdgeDelaySteps = 5;
     static Pose worldPose(const Collider& c, const glm::vec3& center);
     // Puts the collider where it belongs now: in a body, or as an object of its own. With
     // `later` the body is queued there to be rebuilt once, instead of at once.
@@ -323,6 +334,8 @@ struct Physics::Impl {
     // number `fresh` (one that ran just before, with nothing in between) are skipped: they were
     // built from what the scene is now.
     void sync(std::uint64_t fresh = 0);
+    // A kinematic body whose transform did not move this step: asleep once it is at rest.
+    void settleKinematic(BodyEntry& b);
     void writeBack();
 
     // ---- triggers (PhysicsTriggers.cpp) ----
