@@ -1,12 +1,16 @@
 // What one frame costs with a scene's worth of small scripts: 10,000 objects side by side, and
 // the same number nested in chains 10 deep. World values are cached in the transforms, so a
 // nested move should cost about what a flat one does; the "drawn" cases also read every world
-// matrix after the moves, as the renderer does once a frame.
+// matrix after the moves, as the renderer does once a frame. The last cases hold objects with
+// no per-frame hook at all (a mesh filter and a renderer each, as a laid piece of cream is),
+// beside a runtime with no objects: the walk should not cost per such component.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Script.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RegisterRender.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -68,6 +72,29 @@ void BM_FrameFlatEmptyUpdate(benchmark::State& state) {
     frame<Idler>(state, 1);
 }
 
+/// `objects` roots with a mesh filter and a mesh renderer each, and no render module: only
+/// the runtime's own frame is measured.
+void hooklessFrame(benchmark::State& state, int objects) {
+    eng::TypeRegistry types;
+    eng::registerRender(types);
+    eng::Runtime runtime(types);
+    for (int i = 0; i < objects; ++i) {
+        eng::GameObject& o = runtime.createObject("piece");
+        o.addComponent<eng::MeshFilter>();
+        o.addComponent<eng::MeshRenderer>();
+    }
+    runtime.step(kFrame);  // the starts run here
+
+    for (auto _ : state) runtime.step(kFrame);
+    state.counters["objects"] = objects;
+}
+void BM_FrameFlatNoHooks(benchmark::State& state) {
+    hooklessFrame(state, kObjects);
+}
+void BM_FrameNoObjectsAnchor(benchmark::State& state) {
+    hooklessFrame(state, 0);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameFlat)->Unit(benchmark::kMicrosecond);
@@ -75,3 +102,5 @@ BENCHMARK(BM_FrameNested10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameFlatDrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameNested10Drawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameFlatEmptyUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameFlatNoHooks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameNoObjectsAnchor)->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,12 @@
 // Physics costs at the scale of a busy scene: ray casts against many colliders, a step with
-// many dynamic bodies, and pieces spawned by the hundred (a needle stage, a cream machine).
+// many dynamic bodies, pieces spawned by the hundred (a needle stage, a cream machine), and
+// pieces at rest in a bowl.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/objects/ObjectPool.h"
@@ -69,6 +72,133 @@ void BM_Step1000DynamicBodies(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Step1000DynamicBodies)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// ---------------------------------------------------------------- pieces at rest
+
+// What fell onto a slime: small pieces (slices and chunks) laid just above a shallow bowl of
+// triangles and left 12 s to settle, then one 0.02 s step. Asleep, a piece costs next to
+// nothing; awake, its contact tests against the triangles every step. The anchor is the same
+// pieces on a box, in the same run.
+enum class Ground { Mesh, KinematicMesh, Box };
+
+void BM_StepRestingPieces(benchmark::State& state, Ground ground, bool apart) {
+    constexpr int kCells = 32;
+    constexpr float kSize = 3.0f, kDepth = 0.05f;
+    World w;
+    eng::GameObject& bowl = w.runtime.createObject("bowl");
+    if (ground == Ground::Box) {
+        bowl.transform().setPosition({0, -0.05f, 0});
+        bowl.addComponent<eng::BoxCollider>().setSize({3, 0.1f, 3});
+    } else {
+        std::vector<glm::vec3> vertices;
+        std::vector<unsigned> indices;
+        for (int z = 0; z <= kCells; ++z) {
+            for (int x = 0; x <= kCells; ++x) {
+                const float px = kSize * (float(x) / kCells - 0.5f);
+                const float pz = kSize * (float(z) / kCells - 0.5f);
+                vertices.push_back({px, kDepth * (px * px + pz * pz) * 4.0f / (kSize * kSize), pz});
+            }
+        }
+        const auto at = [](int x, int z) { return unsigned(z * (kCells + 1) + x); };
+        for (int z = 0; z < kCells; ++z) {
+            for (int x = 0; x < kCells; ++x) {
+                indices.insert(indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z)});
+                indices.insert(indices.end(), {at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)});
+            }
+        }
+        bowl.addComponent<eng::MeshCollider>().setMesh(std::move(vertices), std::move(indices));
+        if (ground == Ground::KinematicMesh) bowl.addComponent<eng::Rigidbody>().setKinematic(true);
+    }
+    for (int i = 0; i < 10; ++i) w.runtime.step(0.02f);  // the ground stands before pieces fall
+    std::vector<eng::Rigidbody*> pieces;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> turn(-20.0f, 20.0f);
+    // Side by side 15 cm apart, their bounding boxes touch: one island, awake while any piece
+    // is. 30 cm apart, each piece is an island of its own.
+    const int count = apart ? 64 : 200, across = apart ? 8 : 16;
+    const float step = apart ? 0.3f : 0.15f;
+    for (int i = 0; i < count; ++i) {
+        const float x = step * (float(i % across) - float(across - 1) * 0.5f);
+        const float z = step * (float(i / across) - float(count / across - 1) * 0.5f);
+        const float floor =
+            ground == Ground::Box ? 0.0f : kDepth * (x * x + z * z) * 4.0f / (kSize * kSize);
+        eng::GameObject& o = w.runtime.createObject("piece");
+        o.transform().setPosition({x, floor + 0.06f, z});
+        o.transform().setLocalEulerAngles({turn(rng), 9.0f * turn(rng), turn(rng)});
+        o.addComponent<eng::BoxCollider>().setSize(i % 2 == 0 ? glm::vec3(0.12f, 0.04f, 0.08f)
+                                                              : glm::vec3(0.06f));
+        pieces.push_back(&o.addComponent<eng::Rigidbody>());
+    }
+    for (int i = 0; i < 600; ++i) w.runtime.step(0.02f);
+    int asleep = 0, fell = 0;
+    for (const eng::Rigidbody* rb : pieces) asleep += rb->isSleeping();
+    for (const eng::Rigidbody* rb : pieces) fell += rb->position().y < -0.5f;
+    state.counters["fell_through"] = fell;
+
+    for (auto _ : state) w.physics.fixedStep(0.02f);
+    state.counters["asleep"] = asleep;
+    state.counters["pieces"] = double(pieces.size());
+}
+BENCHMARK_CAPTURE(BM_StepRestingPieces, touching_on_a_mesh, Ground::Mesh, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepRestingPieces, touching_on_a_kinematic_body_mesh, Ground::KinematicMesh,
+                  false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepRestingPieces, touching_on_a_box_anchor, Ground::Box, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepRestingPieces, apart_on_a_mesh, Ground::Mesh, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepRestingPieces, apart_on_a_kinematic_body_mesh, Ground::KinematicMesh, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepRestingPieces, apart_on_a_box_anchor, Ground::Box, true)
+    ->Unit(benchmark::kMicrosecond);
+
+// A mesh collider given a changed mesh every frame (a refresher on a slime that is being
+// dented): the shape, its triangle tree and its edge table are built again. 48 x 48 quads,
+// 4,608 triangles; the anchor is the copy of the mesh the call takes.
+std::pair<std::vector<glm::vec3>, std::vector<unsigned>> gridMesh(int cells) {
+    std::vector<glm::vec3> vertices;
+    std::vector<unsigned> indices;
+    for (int z = 0; z <= cells; ++z) {
+        for (int x = 0; x <= cells; ++x)
+            vertices.push_back({float(x) * 0.05f, 0.0f, float(z) * 0.05f});
+    }
+    const auto at = [cells](int x, int z) { return unsigned(z * (cells + 1) + x); };
+    for (int z = 0; z < cells; ++z) {
+        for (int x = 0; x < cells; ++x) {
+            indices.insert(indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z)});
+            indices.insert(indices.end(), {at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)});
+        }
+    }
+    return {std::move(vertices), std::move(indices)};
+}
+
+void BM_RebuildChangedMeshCollider(benchmark::State& state) {
+    World w;
+    auto [vertices, indices] = gridMesh(48);
+    auto& collider = w.runtime.createObject("slime").addComponent<eng::MeshCollider>();
+    collider.setMesh(vertices, indices);
+    w.physics.syncTransforms();
+    float dent = 0.0f;
+    for (auto _ : state) {
+        dent += 0.001f;
+        vertices[vertices.size() / 2].y = -dent;
+        collider.setMesh(vertices, indices);
+    }
+    state.counters["triangles"] = double(indices.size() / 3);
+}
+BENCHMARK(BM_RebuildChangedMeshCollider)->Unit(benchmark::kMicrosecond);
+
+void BM_AnchorCopyMesh(benchmark::State& state) {
+    auto [vertices, indices] = gridMesh(48);
+    for (auto _ : state) {
+        std::vector<glm::vec3> v = vertices;
+        std::vector<unsigned> i = indices;
+        benchmark::DoNotOptimize(v.data());
+        benchmark::DoNotOptimize(i.data());
+    }
+}
+BENCHMARK(BM_AnchorCopyMesh)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- spawning pieces
 
