@@ -114,7 +114,10 @@ void Physics::Impl::applySettings(BodyEntry& b) {
         body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
         b.stillSteps = 0;
     }
-    const int group = !b.solid ? 0 : (b.kinematic ? kKinematic : kDynamic);
+    const int group = !b.solid                   ? 0
+                      : b.kinematic              ? kKinematic
+                      : rb.passesThroughPieces() ? kLoosePiece
+                                                 : kDynamic;
     world.addRigidBody(&body, group, maskOf(group));
     b.inWorld = true;
     rebuildVehicle(b);

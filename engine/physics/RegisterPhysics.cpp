@@ -25,6 +25,7 @@ void registerPhysics(TypeRegistry& types) {
         .field("mass", &Rigidbody::mass_)
         .field("isKinematic", &Rigidbody::isKinematic_)
         .field("useGravity", &Rigidbody::useGravity_)
+        .field("passesThroughPieces", &Rigidbody::passesThroughPieces_)
         .field("drag", &Rigidbody::drag_)
         .field("angularDrag", &Rigidbody::angularDrag_)
         .field("constraints", &Rigidbody::constraints_)

@@ -50,6 +50,11 @@ void Rigidbody::setKinematic(bool kinematic) {
     if (physics_) physics_->applyBodySettings(*this);
 }
 
+void Rigidbody::setPassesThroughPieces(bool passes) {
+    passesThroughPieces_ = passes;
+    if (physics_) physics_->applyBodySettings(*this);
+}
+
 void Rigidbody::setUseGravity(bool gravity) {
     useGravity_ = gravity;
     if (physics_) physics_->applyBodySettings(*this);

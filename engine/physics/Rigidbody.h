@@ -45,6 +45,11 @@ class Rigidbody final : public Component {
     void setKinematic(bool kinematic);
     bool useGravity() const { return useGravity_; }
     void setUseGravity(bool gravity);
+    /// A loose piece among many (sprinkles popped into a pile): while dynamic it collides with
+    /// everything but other such pieces, so a pile rests piece by piece instead of as one
+    /// island of contacts that never sleeps.
+    bool passesThroughPieces() const { return passesThroughPieces_; }
+    void setPassesThroughPieces(bool passes);
     /// Linear and angular damping, each 0..1 (fraction of speed lost per second, roughly).
     float drag() const { return drag_; }
     void setDrag(float drag);
@@ -86,6 +91,7 @@ class Rigidbody final : public Component {
     float mass_ = 1.0f;
     bool isKinematic_ = false;
     bool useGravity_ = true;
+    bool passesThroughPieces_ = false;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;
     int constraints_ = 0;

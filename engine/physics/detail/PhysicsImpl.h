@@ -31,22 +31,26 @@ namespace eng::physics {
 constexpr int kDynamic = 1;  // also the group ray casts query as
 constexpr int kStatic = 2;
 constexpr int kKinematic = 4;
+constexpr int kLoosePiece = 8;  // dynamic, and blind to other loose pieces
 constexpr int kMovingTrigger = 64;
 constexpr int kStaticTrigger = 128;
-constexpr int kAll = kDynamic | kStatic | kKinematic | kMovingTrigger | kStaticTrigger;
+constexpr int kAll =
+    kDynamic | kStatic | kKinematic | kLoosePiece | kMovingTrigger | kStaticTrigger;
 
 inline int maskOf(int group) {
     switch (group) {
         case kDynamic:
             return kAll;
+        case kLoosePiece:
+            return kAll & ~kLoosePiece;
         case kStatic:
-            return kDynamic | kMovingTrigger;
+            return kDynamic | kLoosePiece | kMovingTrigger;
         case kKinematic:
-            return kDynamic | kMovingTrigger | kStaticTrigger;
+            return kDynamic | kLoosePiece | kMovingTrigger | kStaticTrigger;
         case kMovingTrigger:
             return kAll;
         case kStaticTrigger:
-            return kDynamic | kKinematic | kMovingTrigger;
+            return kDynamic | kLoosePiece | kKinematic | kMovingTrigger;
         default:
             return 0;
     }

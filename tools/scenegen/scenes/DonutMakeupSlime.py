@@ -387,7 +387,9 @@ def sprinkle_prefab():
         # Smaller than the sprinkle and than the gap between two in the jar: a piece let go
         # among its neighbours is not pushed out by them, and it rests half sunk in the slime.
         box_collider(enabled=False, size=[SPRINKLE_BOX] * 3),
-        kinematic(mass=0.05),
+        # Popped by the hundred into one pile: each rests on the slime on its own and sleeps,
+        # where a pile of pieces touching each other would be solved as one every step.
+        kinematic(mass=0.05, passesThroughPieces=True),
     ]))
 
 

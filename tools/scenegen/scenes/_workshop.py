@@ -170,9 +170,9 @@ def shape(kind, blend=None, **params):
     return m
 
 
-def kinematic(mass=1):
+def kinematic(mass=1, **more):
     """A body that rides with its jar until the activity lets it fall."""
-    return component("Rigidbody", mass=mass, isKinematic=True, useGravity=False)
+    return component("Rigidbody", mass=mass, isKinematic=True, useGravity=False, **more)
 
 
 def find(node, name):
