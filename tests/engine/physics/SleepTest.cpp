@@ -3,6 +3,7 @@
 // where it is. A piece that never sleeps costs its contact tests every step for good.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -159,6 +160,57 @@ TEST_F(Sleep, AKinematicBodyAsleepWakesWhatRestsOnItWhenItMovesAgain) {
     seconds(10.0f);
     EXPECT_EQ(asleep(pieces), static_cast<int>(pieces.size()));
     EXPECT_TRUE(body.isSleeping());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sleep, LoosePiecesPassThroughEachOtherAndEachRestsAsleepOnTheGround) {
+    // A column of boxes dropped onto a box floor: ordinary bodies stack on each other, loose
+    // pieces fall through each other to the floor, and still stand on it and on ordinary bodies.
+    struct Case {
+        const char* what;
+        bool loose;
+        bool allOnTheFloor;
+    };
+    const Case cases[] = {{"ordinary bodies rest on each other", false, false},
+                          {"loose pieces all reach the floor", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::GameObject& floor = runtime.createObject("floor");
+        floor.addComponent<eng::BoxCollider>().setSize({3, 0.1f, 3});
+        std::vector<eng::Rigidbody*> column;
+        for (int i = 0; i < 5; ++i) {
+            eng::GameObject& o = runtime.createObject("box" + std::to_string(i));
+            o.transform().setPosition({0.0f, 0.2f + 0.12f * float(i), 0.0f});
+            o.addComponent<eng::BoxCollider>().setSize(glm::vec3(0.1f));
+            auto& body = o.addComponent<eng::Rigidbody>();
+            body.setPassesThroughPieces(c.loose);
+            column.push_back(&body);
+        }
+        // One ordinary body beside the column: loose pieces still land on it.
+        eng::GameObject& block = runtime.createObject("block");
+        block.transform().setPosition({0.6f, 0.1f, 0.0f});
+        block.addComponent<eng::BoxCollider>().setSize(glm::vec3(0.1f));
+        block.addComponent<eng::Rigidbody>();
+        eng::GameObject& onBlock = runtime.createObject("onBlock");
+        onBlock.transform().setPosition({0.6f, 0.4f, 0.0f});
+        onBlock.addComponent<eng::BoxCollider>().setSize(glm::vec3(0.1f));
+        auto& rider = onBlock.addComponent<eng::Rigidbody>();
+        rider.setPassesThroughPieces(c.loose);
+        seconds(6.0f);
+        int onFloor = 0;  // a box on the floor has its centre at 0.1
+        for (auto* b : column) onFloor += std::abs(b->position().y - 0.1f) < 0.02f;
+        EXPECT_EQ(onFloor == 5, c.allOnTheFloor) << onFloor << " on the floor";
+        EXPECT_NEAR(rider.position().y, 0.2f, 0.03f) << "on the ordinary block either way";
+        EXPECT_EQ(asleep(column), 5);
+        for (auto* b : column) runtime.destroy(b->gameObject());
+        runtime.destroy(floor);
+        runtime.destroy(block);
+        runtime.destroy(onBlock);
+        runtime.step(kFrame);
+    }
 }
 
 }  // namespace
