@@ -11,7 +11,6 @@
 #include "engine/tween/Tweens.h"
 #include "game/activities/shared/ActivitySteps.h"
 #include "game/activities/shared/needleHit.h"
-#include "game/app/VibrationManager.h"
 #include "game/app/selectionScene.h"
 #include "game/creamgame/Game/CreamMachineSystem/Controllers/CreamMachineCreamController.h"
 #include "kits/paint/SegmentPainter.h"
@@ -223,14 +222,8 @@ void donutScript::touchInput() {
 void donutScript::pick(eng::GameObject& hit, eng::Collider& collider) {
     const int count = static_cast<int>(std::min(
         {static_cast<std::size_t>(kContainers), slimeObj.size(), capObj.size(), objPos.size()}));
-    const auto number = activity::containerNumber(hit.name(), count);
-    if (!number) {
-        log().error("donutScript: \"" + eng::printable(hit.name()) +
-                    "\" is tagged obj but its name does not end in a container number from 01 "
-                    "to " +
-                    std::to_string(count) + "; it is not picked");
-        return;
-    }
+    const auto number = activity::pickedNumber(runtime(), "donutScript", hit.name(), count);
+    if (!number) return;
     hit.setTag("hitobj");
     collider.setEnabled(false);
     val = *number;
@@ -287,8 +280,7 @@ void donutScript::disableCollider() {
 }
 
 void donutScript::playvib() {
-    VibrationManager& haptics = VibrationManager::Instance();
-    if (haptics.isVibrate) haptics.SoftVibration(runtime());
+    activity::softPulse(runtime());
 }
 
 void donutScript::startHaptics() {

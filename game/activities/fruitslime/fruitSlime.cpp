@@ -6,7 +6,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tweens.h"
 #include "game/activities/shared/ActivitySteps.h"
-#include "game/app/VibrationManager.h"
 #include "game/app/selectionScene.h"
 
 namespace game {
@@ -272,14 +271,8 @@ std::function<void()> fruitSlime::then(void (fruitSlime::*step)()) {
 
 void fruitSlime::pickContainer(eng::GameObject& hit, eng::Collider& collider) {
     const int count = static_cast<int>(slimeObj.size());
-    const auto number = activity::containerNumber(hit.name(), count);
-    if (!number) {
-        log().error("fruitSlime: \"" + eng::printable(hit.name()) +
-                    "\" is tagged obj but its name does not end in a container number from 01 "
-                    "to " +
-                    std::to_string(count) + "; it is not picked");
-        return;
-    }
+    const auto number = activity::pickedNumber(runtime(), "fruitSlime", hit.name(), count);
+    if (!number) return;
     hit.setTag("hitobj");
     collider.setEnabled(false);
     val = *number;
@@ -323,8 +316,7 @@ void fruitSlime::stageCounted() {
 }
 
 void fruitSlime::playvib() {
-    VibrationManager& haptics = VibrationManager::Instance();
-    if (haptics.isVibrate) haptics.SoftVibration(runtime());
+    activity::softPulse(runtime());
 }
 
 void fruitSlime::startHaptics() {

@@ -8,7 +8,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
 #include "game/activities/shared/ActivitySteps.h"
-#include "game/app/VibrationManager.h"
 #include "game/app/selectionScene.h"
 #include "kits/gestures/DragTranslate.h"
 
@@ -197,14 +196,8 @@ void macaronSlime::touchInput() {
 void macaronSlime::pick(eng::GameObject& hit, eng::Collider& collider) {
     const int count = static_cast<int>(std::min(
         {static_cast<std::size_t>(kContainers), slimeObj.size(), capObj.size(), objPos.size()}));
-    const auto number = activity::containerNumber(hit.name(), count);
-    if (!number) {
-        log().error("macaronSlime: \"" + eng::printable(hit.name()) +
-                    "\" is tagged obj but its name does not end in a container number from 01 "
-                    "to " +
-                    std::to_string(count) + "; it is not picked");
-        return;
-    }
+    const auto number = activity::pickedNumber(runtime(), "macaronSlime", hit.name(), count);
+    if (!number) return;
     hit.setTag("hitobj");
     collider.setEnabled(false);
     val = *number;
@@ -267,8 +260,7 @@ void macaronSlime::enableCollider() {
 }
 
 void macaronSlime::playvib() {
-    VibrationManager& haptics = VibrationManager::Instance();
-    if (haptics.isVibrate) haptics.SoftVibration(runtime());
+    activity::softPulse(runtime());
 }
 
 void macaronSlime::startHaptics() {

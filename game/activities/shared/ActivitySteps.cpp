@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "game/app/VibrationManager.h"
 #include "kits/deform/SlimeDeformer.h"
 #include "kits/gestures/DragTranslate.h"
 #include "kits/gestures/FingerDown.h"
@@ -190,6 +193,23 @@ void setToolGestures(eng::GameObject& tool, bool enabled) {
 void setPainting(eng::GameObject& slime, bool enabled) {
     switchAll<kits::paint::Paintable>(slime, enabled);
     switchAll<kits::paint::PaintableTexture>(slime, enabled);
+}
+
+std::optional<int> pickedNumber(eng::Runtime& runtime, const char* activity, std::string_view name,
+                                int count) {
+    auto number = containerNumber(name, count);
+    if (!number) {
+        runtime.log().error(std::string(activity) + ": \"" + eng::printable(name) +
+                            "\" is tagged obj but its name does not end in a container number "
+                            "from 01 to " +
+                            std::to_string(count) + "; it is not picked");
+    }
+    return number;
+}
+
+void softPulse(const eng::Runtime& runtime) {
+    VibrationManager& haptics = VibrationManager::Instance();
+    if (haptics.isVibrate) haptics.SoftVibration(runtime);
 }
 
 }  // namespace game::activity

@@ -40,6 +40,14 @@ T* entry(const std::vector<eng::Ref<T>>& list, int i) {
 /// `count` containers); otherwise none.
 std::optional<int> containerNumber(std::string_view name, int count);
 
+/// The container number of a picked object named `name` (see containerNumber); none, with one
+/// error line naming `activity` and the object, when it has none, so nothing is picked.
+std::optional<int> pickedNumber(eng::Runtime& runtime, const char* activity, std::string_view name,
+                                int count);
+
+/// The soft pulse of a held tool, unless the haptic feedback service is switched off.
+void softPulse(const eng::Runtime& runtime);
+
 /// Tweens the local position of `object` to the world position of `mark`, and its local
 /// Euler angles to those (0..360) of the mark's world rotation, both over `seconds`.
 void glideToMark(eng::Tweens& tweens, eng::Transform& object, const eng::Transform& mark,
