@@ -37,12 +37,12 @@ WORN_Z = 1.61  # the second mask's local z under its mount
 # ---- the body: a jelly ellipsoid whose front, at the face's height, is just behind MASK_UP --
 FACE_X, FACE_Y = MASK_UP[0], MASK_UP[1]
 BODY_AXES = (4.3, 4.0, 3.8)
-FACE_FRONT = 4.62  # z of the body's surface at the middle of the face
+FACE_FRONT = 4.68  # z of the body's surface at the middle of the face
 BODY = (FACE_X, FACE_Y, FACE_FRONT + BODY_AXES[2])
 
 # ---- the held mask: a flat jelly lens, face on; the wrap presses it flat onto its back and
 # spreads it to the worn mask's size ----
-MASK_HALF = (2.2, 0.3, 1.9)  # across, thick (toward the face), high
+MASK_HALF = (2.2, 0.27, 1.9)  # across, thick (toward the face), high
 MASK_TURN = (-90, 0, 0)  # the mesh's y (the way its blend acts) points at the camera
 WRAP = 0.5  # how far the wrap sinks the front and spreads the back
 
@@ -185,8 +185,8 @@ def eye(name, dx):
 def face():
     at, turn = on_face(0, -1.0, 0.0)
     mouth = obj("Mouth", position=at, rotation=turn, children=[
-        part("Smile", "Ball", "Mouth", (0.5, 0.32, 0.2)),
-        part("Tongue", "Ball", "Tongue", (0.26, 0.14, 0.08), position=(0, -0.12, -0.16)),
+        part("Smile", "Ball", "Mouth", (0.5, 0.32, 0.34)),
+        part("Tongue", "Ball", "Tongue", (0.26, 0.14, 0.08), position=(0, -0.12, -0.28)),
     ])
     return [
         obj("eyes", children=[eye("EyeL", -1.15), eye("EyeR", 1.15)]),
