@@ -57,7 +57,7 @@ PEEL = 0.95  # the peel sags the lens's top down onto its bottom
 
 # ---- the tab: on the lens's middle, dragged down to its bottom (local units of the lens) ----
 TAB_Z = -1.0 - 0.12 / WORN_AXES[2]  # just before the lens's front
-TAB_SIZE = (0.78, 0.5, 0.14)
+TAB_SIZE = (0.8, 0.56, 0.14)  # a flat oval, face on
 TAB_GRAB = (1.5, 1.2, 0.8)  # the collider a finger lands on, world units
 TAB_LIMITS = {"x": {"clamp": True, "min": 0, "max": 0},
               "y": {"clamp": True, "min": -1, "max": 0},
@@ -87,8 +87,9 @@ MATERIALS = {
     "Seeds": mat("#ffffff", "slime", 0.9, 0.9, texture=f"{TEXTURE}/Seeds"),
     "Tab": mat("#ffffff", gloss=0.9, smooth=0.9),
     "TabRing": mat("#ffc2d6", gloss=0.95, smooth=0.9),
-    "Floor": mat("#f3c9e4", gloss=0.2, smooth=0.3),
-    "Bubble": mat("#ffffff70", "slime", 0.95, 0.95),
+    "Rug": mat("#f3c9e4", gloss=0.2, smooth=0.3),
+    "Floor": mat("#ffffff", gloss=0.3, smooth=0.4, texture=f"{TEXTURE}/Floor"),
+    "Bubble": mat("#dff0ff80", "slime", 0.95, 0.95),
 }
 for n, colour in MASK_COLOURS.items():
     MATERIALS[f"Mask{n}"] = mat(colour, "slime", 0.95, 0.9)
@@ -98,10 +99,11 @@ MESHES = {
     "Ball": shape("sphere", radius=1, segments=32, rings=16),
     "MaskHeld": shape("sphere", ["squash", WRAP], radius=1, segments=64, rings=32),
     "MaskWorn": shape("sphere", ["melt", PEEL], radius=1, segments=64, rings=48),
-    "Tab": shape("box", size=list(TAB_SIZE), rounding=0.06, segments=3),
+    "Tab": shape("cylinder", radius=0.5, height=1, rounding=0.2, segments=32, rings=6),
     "Ring": shape("torus", radius=0.17, tubeRadius=0.045, segments=24, sides=10),
     "Curl": shape("torus", radius=0.5, tubeRadius=0.22, segments=32, sides=16),
-    "Floor": shape("cylinder", radius=6.5, height=0.5, rounding=0.25, segments=64, rings=4),
+    "Rug": shape("cylinder", radius=6.5, height=0.5, rounding=0.25, segments=64, rings=4),
+    "Floor": shape("plane", size=[60, 60], segments=4),
 }
 
 SOUNDS = {  # field: (clip, description, loops)
@@ -128,6 +130,9 @@ def assets():
     made.append(asset(f"{TEXTURE}/Seeds", {
         "type": "Texture", "kind": "dots", "width": 512, "height": 256, "color": "#fff4b8",
         "spacing": 14, "dotRadius": 2}))
+    made.append(asset(f"{TEXTURE}/Floor", {
+        "type": "Texture", "kind": "dots", "width": 1024, "height": 1024, "color": "#f9cde0",
+        "background": "#fde9f2", "spacing": 22, "dotRadius": 5}))
     return made
 
 
@@ -263,8 +268,8 @@ def worn_mask(peel_sound):
         component("LocalPositionConstraint", **TAB_LIMITS),
         component("VelkDownBlend", y=True, slimeS=peel_sound),
     ], children=[
-        part("Pull", "Tab", "Tab", (1, 1, 1)),
-        part("Ring", "Ring", "TabRing", (1, 1, 1), position=(0, -0.32, -0.02),
+        part("Pull", "Tab", "Tab", (TAB_SIZE[0], TAB_SIZE[2], TAB_SIZE[1]), rotation=(-90, 0, 0)),
+        part("Ring", "Ring", "TabRing", (1, 1, 1), position=(0, -0.36, -0.02),
              rotation=(-90, 0, 0)),
     ])
     return obj("mask2", active=False, position=(0, 0, WORN_AUTHORED_Z), scale=WORN_AXES,
@@ -280,12 +285,14 @@ def held_mask():
 
 
 def room():
-    """A soft bath-mat floor and a few bubbles drifting behind the character."""
+    """A polka-dot bathroom floor, a round bath mat and a few bubbles drifting behind the
+    character."""
     floor_y = FACE_Y - BODY_AXES[1] - 0.6
     bubbles = [(-3.4, 3.2, 1.0, 0.55), (4.6, 4.8, 3.0, 0.7), (5.2, 1.0, 2.0, 0.4),
                (-4.6, 5.6, 4.0, 0.45), (-5.0, -0.8, 2.0, 0.6), (3.6, 7.2, 5.0, 0.35)]
     return obj("Room", children=[
-        part("Floor", "Floor", "Floor", (1, 1, 1), position=(FACE_X, floor_y, BODY[2] + 1)),
+        part("Rug", "Rug", "Rug", (1, 1, 1), position=(FACE_X, floor_y, BODY[2] + 1)),
+        part("Floor", "Floor", "Floor", (1, 1, 1), position=(FACE_X, floor_y - 0.25, BODY[2] + 10)),
         *[part(f"Bubble{i + 1}", "Ball", "Bubble", (r, r, r),
                position=(FACE_X + dx, FACE_Y + dy, BODY[2] + dz))
           for i, (dx, dy, dz, r) in enumerate(bubbles)],
