@@ -25,6 +25,7 @@ class VelkDownBlend : public eng::Script {
     void update() override;
 
   private:
+    void soundWhileHeld();
     void peeled();
     bool toldNoMesh_ = false;
 };

@@ -54,7 +54,8 @@ class characterScript : public eng::Script {
 
   private:
     /// The mask shown: maskVal, or the first for a scene opened without a choice (0).
-    int maskIndex() const;
+    int maskNumber() const;
+    void maskUp();
     void wrapEnds();
 
     activity::SceneParts parts_{*this, "characterScript"};

@@ -116,29 +116,40 @@ class maskScene : public eng::Script {
 
   private:
     void touchInput();
+    void hop(const glm::vec3& at);
+    void destroyPestleChildren();
+
+    // The stages, and the completion steps that chain them.
+    void jarArrived();
     void pour();
     void startPouring();
-    bool poundHits(glm::vec2 px, float minX, float maxX, float minZ, float maxZ, glm::vec3& at);
-    void hop(const glm::vec3& at);
+    void firstPoundingStarts();
     void pound1(const glm::vec3& at);
-    void pound2(const glm::vec3& at);
     void firstPoundingEnds();
     void slimePourStarts();
-    void secondPoundingStarts();
-    void secondPoundingEnds();
-    void spin();
     void slimePour();
+    void secondPoundingStarts();
+    void pound2(const glm::vec3& at);
+    void spinReady();
+    void spin();
     void squeeze();
+    void readyToTip();
+    void tipped();
     void machineFill();
     void liquidMask();
-    void tipped();
+
+    /// Starts the tween `make` builds on `target` and runs `step` when it completes; without
+    /// the target, runs `step` at once.
+    template <class MakeTween>
+    void tweenThen(eng::Transform* target, MakeTween make, void (maskScene::*step)());
 
     /// Entry `maskVal - 1` of a per-mask list, or null with one error line.
     template <class T>
     T* perMask(const std::vector<eng::Ref<T>>& list, const char* what) const {
         return parts_.need(list, maskVal - 1, what);
     }
-    eng::Material* mainMaterial();
+    /// The chosen mask's material, or null.
+    const eng::Material* maskMaterial() const;
 
     activity::SceneParts parts_{*this, "maskScene"};
 };
