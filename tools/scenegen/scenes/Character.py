@@ -70,7 +70,8 @@ BACKGROUND = "#fde8f1"
 
 # ---- colours ----
 SKIN = "#ffcdb2"
-MASK_COLOURS = {1: "#ff8fb1", 2: "#a8e6a1", 3: "#c9b3ff"}  # strawberry, cucumber, lavender
+# Strawberry, cucumber, lavender: the colours the mask workshop makes them in.
+MASK_COLOURS = {1: "#ff7fa8", 2: "#8fdc8a", 3: "#b79cff"}
 MASKS = [f"{MAT}/Mask{n}" for n in MASK_COLOURS]
 
 MATERIALS = {
@@ -92,7 +93,7 @@ MATERIALS = {
     "Bubble": mat("#dff0ff80", "slime", 0.95, 0.95),
 }
 for n, colour in MASK_COLOURS.items():
-    MATERIALS[f"Mask{n}"] = mat(colour, "slime", 0.95, 0.9)
+    MATERIALS[f"Mask{n}"] = mat(colour, "slime", 0.9, 0.85)
 
 MESHES = {
     "Body": shape("sphere", radius=1, segments=64, rings=48),
