@@ -73,7 +73,8 @@ def build():
                     [binding(this("RewardedVideoAdsSingle"), "ShowRewardeVideo")], "Sparkle!",
                     scripts=[rewarded_video("", burst.ref(), "play", True)], caption_size=44),
             ws.activity_panel("RollSlime", "Roll slime", "RollSlime",
-                              more=[("Stretch", "Stretch", "SlimeStretch")]),
+                              more=[("Stretch", "Stretch", "SlimeStretch"),
+                                    ("Mask", "Mask", "mask")]),
             dots,
         ),
     ])

@@ -32,6 +32,7 @@ SLIME_SQUASH = [40, 0]
 
 PANEL_RECT = (0.04, 0.09, 0.96, 0.24)  # above the banner strip
 PANEL_PILL = (360, 150)
+PANEL_GRID_ROW = 118  # the height of a pill where the panel holds two rows
 DOT_SIZE = 112
 
 # Where an activity's tool buttons show: one spot, big, just above the banner strip.
@@ -114,14 +115,24 @@ def activity_panel(next_button, next_caption, next_scene, more=()):
     p = panel("activityPanel",
               scripts=[component("activiyScript"), component("homeScript")])
     onward = [(next_button, next_caption, next_scene), *more]
-    xs = [0.3, 0.7] if not more else slots(len(onward) + 1)
-    size = PANEL_PILL if not more else (280, 140)
-    caption_size = 56 if not more else 48
-    for (button_name, caption, scene_name), x in zip(onward, xs):
-        p.add(pill(button_name, at(x, 0.5, size), NEXT_PINK,
+    count = len(onward) + 1
+    if count <= 3:
+        places = [(x, 0.5) for x in ([0.3, 0.7] if not more else slots(count))]
+        size = PANEL_PILL if not more else (280, 140)
+        caption_size = 56 if not more else 48
+    else:
+        # Four or more do not fit side by side with readable captions: rows of two.
+        rows = -(-count // 2)
+        ys = list(reversed(slots(rows)))
+        places = [(x, ys[i // 2]) for i, x in zip(range(count), [0.27, 0.73] * rows)]
+        size = (420, PANEL_GRID_ROW)
+        caption_size = 46
+    for (button_name, caption, scene_name), (x, y) in zip(onward, places):
+        p.add(pill(button_name, at(x, y, size), NEXT_PINK,
                    [binding(p.ref("activiyScript"), "selectScene", scene_name)], caption,
                    caption_size=caption_size))
-    p.add(pill("Home", at(xs[-1], 0.5, size), HOME_BLUE,
+    x, y = places[count - 1]
+    p.add(pill("Home", at(x, y, size), HOME_BLUE,
                [binding(p.ref("homeScript"), "Home", "selection")], "Home",
                caption_size=caption_size))
     return p

@@ -16,6 +16,7 @@ ACTIVITIES = [
     ("FruitSlime", "Fruit\nSlime", "#ffe0b0"),
     ("MacaronSlime", "Macaron\nSlime", "#dccbff"),
     ("DonutMakeupSlime", "Donut\nSlime", "#ffd3c4"),
+    ("mask", "Slime\nMask", "#c9ecff"),
 ]
 # Rows of two, a last odd card in the middle: wide enough for the longest caption at its
 # size, short enough that three rows fit between the subtitle and the gift.
