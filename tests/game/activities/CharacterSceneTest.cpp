@@ -83,10 +83,10 @@ TEST_F(CharacterScene, EveryMaskIsWrappedOnAndPeeledOffByInputUpToThePanel) {
         bool frecklesFade, flushFades;
     };
     const std::vector<Case> cases = {
-        {0, "Character/Materials/Mask1", "Character/Materials/Seeds", "SkinGlow", false, false},
-        {1, "Character/Materials/Mask1", "Character/Materials/Seeds", "SkinGlow", false, false},
-        {2, "Character/Materials/Mask2", "Character/Materials/Mask2", "Freckles", true, false},
-        {3, "Character/Materials/Mask3", "Character/Materials/Mask3", "Flush", false, true},
+        {0, "Mask/Materials/Mask1", "Character/Materials/Seeds", "SkinGlow", false, false},
+        {1, "Mask/Materials/Mask1", "Character/Materials/Seeds", "SkinGlow", false, false},
+        {2, "Mask/Materials/Mask2", "Mask/Materials/Mask2", "Freckles", true, false},
+        {3, "Mask/Materials/Mask3", "Mask/Materials/Mask3", "Flush", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mask " + std::to_string(c.mask));

@@ -28,9 +28,9 @@ std::shared_ptr<eng::Material> tinted(const eng::Color& c) {
     return m;
 }
 
-class MaskSceneTest : public ActivityFixture {
+class MaskStagesTest : public ActivityFixture {
   protected:
-    MaskSceneTest() {
+    MaskStagesTest() {
         eng::GameObject& manager = make("GameManager");
         mask = &manager.addComponent<maskScene>();
         mask->selectionPanel = &make("selectionPanel");
@@ -76,7 +76,7 @@ class MaskSceneTest : public ActivityFixture {
     maskScene* mask = nullptr;
 };
 
-TEST_F(MaskSceneTest, TheBowlWearsTheColourChosenEarlierOrKeepsItsOwnPastTheList) {
+TEST_F(MaskStagesTest, TheBowlWearsTheColourChosenEarlierOrKeepsItsOwnPastTheList) {
     struct Case {
         int colour;
         bool dressed;
@@ -94,7 +94,7 @@ TEST_F(MaskSceneTest, TheBowlWearsTheColourChosenEarlierOrKeepsItsOwnPastTheList
     }
 }
 
-TEST_F(MaskSceneTest, AMaskOutsideTheListsIsRefusedAndTheChoiceStays) {
+TEST_F(MaskStagesTest, AMaskOutsideTheListsIsRefusedAndTheChoiceStays) {
     step();
     for (int n : {0, 4, -1}) {
         SCOPED_TRACE(n);
@@ -110,7 +110,7 @@ TEST_F(MaskSceneTest, AMaskOutsideTheListsIsRefusedAndTheChoiceStays) {
     EXPECT_EQ(maskScene::maskVal, 0);
 }
 
-TEST_F(MaskSceneTest, ChoosingMaskTwoUsesTheSecondEntryOfEveryList) {
+TEST_F(MaskStagesTest, ChoosingMaskTwoUsesTheSecondEntryOfEveryList) {
     step();
     mask->selectMask(2);
     EXPECT_EQ(maskScene::maskVal, 2);
@@ -126,7 +126,7 @@ TEST_F(MaskSceneTest, ChoosingMaskTwoUsesTheSecondEntryOfEveryList) {
     EXPECT_TRUE(mask->moveJar);
 }
 
-TEST_F(MaskSceneTest, EightPiecesDropFromTheSpoutAndTheNinthCallEndsThePour) {
+TEST_F(MaskStagesTest, EightPiecesDropFromTheSpoutAndTheNinthCallEndsThePour) {
     step();
     mask->selectMask(1);
     step(31);
@@ -142,7 +142,7 @@ TEST_F(MaskSceneTest, EightPiecesDropFromTheSpoutAndTheNinthCallEndsThePour) {
     EXPECT_TRUE(mask->moveMortar) << "the pounder has come in";
 }
 
-TEST_F(MaskSceneTest, TheSpinEndsOnceInTheFrameThatBringsItToFourSecondsAndResumesAfterARelease) {
+TEST_F(MaskStagesTest, TheSpinEndsOnceInTheFrameThatBringsItToFourSecondsAndResumesAfterARelease) {
     struct Case {
         const char* name;
         std::vector<float> frames;  // seconds of each held frame; 0 releases, then presses again

@@ -70,9 +70,8 @@ BACKGROUND = "#fde8f1"
 
 # ---- colours ----
 SKIN = "#ffcdb2"
-# Strawberry, cucumber, lavender: the colours the mask workshop makes them in.
-MASK_COLOURS = {1: "#ff7fa8", 2: "#8fdc8a", 3: "#b79cff"}
-MASKS = [f"{MAT}/Mask{n}" for n in MASK_COLOURS]
+# Strawberry, cucumber, lavender: the very materials the mask workshop makes them in.
+MASKS = [f"Mask/Materials/Mask{n}" for n in (1, 2, 3)]
 
 MATERIALS = {
     "Skin": mat(SKIN, "slime", 0.9, 0.85),
@@ -92,8 +91,6 @@ MATERIALS = {
     "Floor": mat("#ffffff", gloss=0.3, smooth=0.4, texture=f"{TEXTURE}/Floor"),
     "Bubble": mat("#dff0ff80", "slime", 0.95, 0.95),
 }
-for n, colour in MASK_COLOURS.items():
-    MATERIALS[f"Mask{n}"] = mat(colour, "slime", 0.9, 0.85)
 
 MESHES = {
     "Body": shape("sphere", radius=1, segments=64, rings=48),
