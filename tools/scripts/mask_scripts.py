@@ -51,7 +51,9 @@ def static(name, value):
 
 
 def to_mask_by_card():
+    # The colour chosen earlier in the run: the first, whatever ran before in this process.
     return [
+        {"set": {"static": "SelectColor.colorVal", "value": 0}},
         {"wait": 0.6},
         {"click": "/Canvas/Activities/mask"},
         {"until": {"kind": "scene", "event": "activate", "name": "mask"}, "timeout": 3},

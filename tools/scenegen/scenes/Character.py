@@ -87,6 +87,7 @@ MATERIALS = {
     "Seeds": mat("#ffffff", "slime", 0.9, 0.9, texture=f"{TEXTURE}/Seeds"),
     "Tab": mat("#ffffff", gloss=0.9, smooth=0.9),
     "TabRing": mat("#ffc2d6", gloss=0.95, smooth=0.9),
+    "Hint": mat("#e0609a", gloss=0.6, smooth=0.6),
     "Rug": mat("#f3c9e4", gloss=0.2, smooth=0.3),
     "Floor": mat("#ffffff", gloss=0.3, smooth=0.4, texture=f"{TEXTURE}/Floor"),
     "Bubble": mat("#dff0ff80", "slime", 0.95, 0.95),
@@ -99,6 +100,7 @@ MESHES = {
     "MaskWorn": shape("sphere", ["melt", PEEL], radius=1, segments=64, rings=48),
     "Tab": shape("cylinder", radius=0.5, height=1, rounding=0.2, segments=32, rings=6),
     "Ring": shape("torus", radius=0.17, tubeRadius=0.045, segments=24, sides=10),
+    "ArrowHead": shape("cone", radius=0.5, height=1, rounding=0.1, segments=24, rings=2),
     "Curl": shape("torus", radius=0.5, tubeRadius=0.22, segments=32, sides=16),
     "Rug": shape("cylinder", radius=6.5, height=0.5, rounding=0.25, segments=64, rings=4),
     "Floor": shape("plane", size=[60, 60], segments=4),
@@ -269,6 +271,10 @@ def worn_mask(peel_sound):
         part("Pull", "Tab", "Tab", (TAB_SIZE[0], TAB_SIZE[2], TAB_SIZE[1]), rotation=(-90, 0, 0)),
         part("Ring", "Ring", "TabRing", (1, 1, 1), position=(0, -0.36, -0.02),
              rotation=(-90, 0, 0)),
+        # Which way to pull: an arrow under the tab, pointing down; it goes with the tab.
+        part("Hint", "Tab", "Hint", (0.16, 0.5, 0.06), position=(0, -0.82, -0.04)),
+        part("HintHead", "ArrowHead", "Hint", (0.5, 0.36, 0.1), position=(0, -1.22, -0.04),
+             rotation=(180, 0, 0)),
     ])
     return obj("mask2", active=False, position=(0, 0, WORN_AUTHORED_Z), scale=WORN_AXES,
                components=[skinned_mesh(m("MaskWorn"), MASKS[0], t("Seeds"),
