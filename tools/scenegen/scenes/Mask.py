@@ -120,11 +120,12 @@ def mat(colour, shader="plain", gloss=0.85, smooth=0.8, texture=None):
 
 
 MATERIALS = {
-    "Worktop": mat("#ffffff", gloss=0.3, smooth=0.4, texture=f"{M}/Textures/Worktop"),
+    # A polka-dot cloth over the worktop.
+    "Worktop": mat("#ffffff", gloss=0.2, smooth=0.3, texture=f"{M}/Textures/Worktop"),
     "Marble": mat("#d9c6ff", gloss=0.8, smooth=0.8),
     # Polka dots drawn over the marble as a layer.
     "MarbleDots": mat("#ffffff", gloss=0.8, smooth=0.8, texture=f"{M}/Textures/Dots"),
-    "MarbleInside": mat("#fbf5ff", gloss=0.5, smooth=0.6),
+    "MarbleInside": mat("#e4d3fb", gloss=0.5, smooth=0.6),
     "Stand": mat("#ff9fc6", gloss=0.85, smooth=0.85),
     "Wood": mat("#f2c9a0", gloss=0.45, smooth=0.5),
     "WoodTip": mat("#fbe3c8", gloss=0.5, smooth=0.5),
@@ -138,7 +139,14 @@ MATERIALS = {
     "Tray": mat("#bfeedd", gloss=0.8, smooth=0.8),
     "TrayRim": mat("#7fd9bb", gloss=0.85, smooth=0.85),
     "Hole": mat("#ffffff", gloss=0.9, smooth=0.9),
-    "Tab": mat("#ffffff", gloss=0.9, smooth=0.9),
+    "Tab": mat("#ffd35c", gloss=0.95, smooth=0.9),
+    "Towel": mat("#bfe6ff", gloss=0.1, smooth=0.2),
+    "TowelStripe": mat("#ffffff", gloss=0.1, smooth=0.2),
+    "Pot": mat("#ffe08a", gloss=0.8, smooth=0.8),
+    "Plant": mat("#7fd39a", gloss=0.5, smooth=0.5),
+    "BottleMint": mat("#a8ecd4", gloss=0.9, smooth=0.9),
+    "BottleLilac": mat("#d5c2ff", gloss=0.9, smooth=0.9),
+    "Cap": mat("#ff9fc6", gloss=0.9, smooth=0.9),
     # the pieces
     "Berry": mat("#ff4f79", "slime", 0.8, 0.8),
     "BerryLight": mat("#ff7f9e", "slime", 0.8, 0.8),
@@ -216,6 +224,13 @@ MESHES = {
                   rings=24),
     "Eye": shape("sphere", radius=0.5, segments=16, rings=8),
     "Tab": shape("sphere", radius=0.07, segments=16, rings=8),
+    # things on the worktop
+    "Towel": shape("box", size=[1.1, 0.12, 0.7], rounding=0.05, segments=2),
+    "TowelStripe": shape("box", size=[1.12, 0.125, 0.1], rounding=0.04, segments=2),
+    "Pot": shape("cylinder", radius=0.26, height=0.36, rounding=0.06),
+    "Leaves": shape("sphere", radius=0.2, segments=16, rings=10),
+    "Bottle": shape("cylinder", radius=0.14, height=0.5, rounding=0.06),
+    "BottleCap": shape("cylinder", radius=0.07, height=0.14, rounding=0.025, segments=16),
 }
 
 SOUNDS = {  # field: (clip, description, loops)
@@ -255,8 +270,8 @@ def assets():
         "type": "Texture", "kind": "dots", "width": 256, "height": 64, "color": "#ff8fc0",
         "spacing": 32, "dotRadius": 6}))
     made.append(asset(f"{M}/Textures/Worktop", {
-        "type": "Texture", "kind": "stripes", "width": 256, "height": 256, "color": "#ffd9e8",
-        "color2": "#fff0f6", "stripeWidth": 32, "angle": 0}))
+        "type": "Texture", "kind": "dots", "width": 1024, "height": 1024, "color": "#ffe6f2",
+        "background": "#f7b2d0", "spacing": 32, "dotRadius": 5}))
     return made
 
 
@@ -327,7 +342,7 @@ def cucumber():
 def lavender():
     buds = [loose(f"Bud{i + 1}", "BudBit", "Bud" if i % 2 else "BudLight", p, 0.03)
             for i, p in enumerate(ring_of(6, 0.06, 0.0, 0.05))]
-    return piece_prefab(PIECES[2], "Lavender", "StemCore", "Stem", PIECE_RADIUS, buds)
+    return piece_prefab(PIECES[2], "Lavender", "StemCore", "Bud", PIECE_RADIUS, buds)
 
 
 # ---- the mortar and the pestle ----
@@ -579,11 +594,36 @@ def finished_mask(sound):
 
 # ---- the room ----
 
+def decor():
+    """A spa corner round the mortar: a rolled towel, a plant, lotions. Nothing of it
+    collides, and all of it stands clear of the mortar, the machine and the places things
+    move through."""
+    top = WORKTOP_TOP
+    towel = obj("Towel", position=(-1.35, top + 0.06, 4.6), rotation=(0, 18, 0), children=[
+        part("Cloth", "Towel", "Towel"),
+        part("Stripe1", "TowelStripe", "TowelStripe", position=(0, 0, -0.18)),
+        part("Stripe2", "TowelStripe", "TowelStripe", position=(0, 0, 0.18)),
+    ])
+    plant = obj("Plant", position=(2.0, top, 8.6), children=[
+        part("Pot", "Pot", "Pot", position=(0, 0.18, 0)),
+        *[part(f"Leaves{i + 1}", "Leaves", "Plant", position=p)
+          for i, p in enumerate([(0, 0.48, 0), (-0.14, 0.42, 0.08), (0.15, 0.44, -0.05)])],
+    ])
+    bottles = obj("Lotions", position=(-1.9, top, 8.2), children=[
+        part("Bottle1", "Bottle", "BottleMint", position=(0, 0.25, 0), children=[
+            part("Cap", "BottleCap", "Cap", position=(0, 0.32, 0))]),
+        part("Bottle2", "Bottle", "BottleLilac", position=(0.34, 0.2, -0.2), scale=(0.9, 0.8, 0.9),
+             children=[part("Cap", "BottleCap", "Cap", position=(0, 0.32, 0))]),
+    ])
+    return obj("Decor", children=[towel, plant, bottles])
+
+
 def room():
     return obj("Room", children=[
         obj("Worktop", position=WORKTOP_AT, components=[
             *mesh(m("Worktop"), t("Worktop")), box_collider()]),
         stand(),
+        decor(),
     ])
 
 
@@ -600,15 +640,19 @@ def dust():
 
 # ---- the screen ----
 
+# The stage buttons are white: the workshop's pink pill would melt into the pink cloth.
+BUTTON_COLOUR = "#fffafd"
+
+
 def hold(name, script, press, release, caption):
-    return ws.hold_button(name, ws.HOLD_BUTTON_RECT, ws.HOLD_BUTTON_COLOUR, script, press, release,
+    return ws.hold_button(name, ws.HOLD_BUTTON_RECT, BUTTON_COLOUR, script, press, release,
                           caption, caption_size=64)
 
 
 def tap(name, script, method, caption, caption_size=64):
     return obj(name, active=False, components=[
         ws.HOLD_BUTTON_RECT,
-        image(sprite="Slime/UI/Pill", color=ws.HOLD_BUTTON_COLOUR, raycastTarget=True),
+        image(sprite="Slime/UI/Pill", color=BUTTON_COLOUR, raycastTarget=True),
         button(onClick=[binding(script, method)], normalColor=WHITE,
                pressedColor=ACTIVITY_PRESSED),
     ], children=[label("Text", stretch(), caption, caption_size, TEXT_PINK)])

@@ -37,7 +37,7 @@ constexpr Area kSecond{-0.6f, 1.0f, 4.8f, 6.3f};
 constexpr float kReach = 100.0f;
 constexpr float kHole = 0.44f;  // the mortar's hole, from its centre, as laid out
 
-class MaskSceneTest : public ActivityFixture {
+class MaskSceneLayout : public ActivityFixture {
   protected:
     void SetUp() override {
         ASSERT_TRUE(rt().loadSceneNow("mask"));
@@ -80,7 +80,7 @@ class MaskSceneTest : public ActivityFixture {
     eng::GameObject* mortar = nullptr;
 };
 
-TEST_F(MaskSceneTest, TapsInTheMortarPoundInBothStagesAndTapsBesideItInNeither) {
+TEST_F(MaskSceneLayout, TapsInTheMortarPoundInBothStagesAndTapsBesideItInNeither) {
     const float floor = floorY();
     struct Tap {
         std::string what;
@@ -111,7 +111,7 @@ TEST_F(MaskSceneTest, TapsInTheMortarPoundInBothStagesAndTapsBesideItInNeither) 
     }
 }
 
-TEST_F(MaskSceneTest, TheStageButtonsKeepClearOfTheMortar) {
+TEST_F(MaskSceneLayout, TheStageButtonsKeepClearOfTheMortar) {
     // The rim all round, and the middle: none of it under a button.
     std::vector<glm::vec3> mortarPoints = ring(2.0f, centre().y);
     mortarPoints.push_back(centre());
@@ -129,7 +129,7 @@ TEST_F(MaskSceneTest, TheStageButtonsKeepClearOfTheMortar) {
     }
 }
 
-TEST_F(MaskSceneTest, EveryMasksPiecesFallIntoTheMortarAndAStrikeBreaksPartsOffIntoIt) {
+TEST_F(MaskSceneLayout, EveryMasksPiecesFallIntoTheMortarAndAStrikeBreaksPartsOffIntoIt) {
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE("mask " + std::to_string(n));
         if (n > 1) SetUp();  // a fresh scene for each mask
@@ -166,7 +166,7 @@ TEST_F(MaskSceneTest, EveryMasksPiecesFallIntoTheMortarAndAStrikeBreaksPartsOffI
     }
 }
 
-TEST_F(MaskSceneTest, TheSqueezedMixRestsOnTheFloorAndRidesWithTheMortar) {
+TEST_F(MaskSceneLayout, TheSqueezedMixRestsOnTheFloorAndRidesWithTheMortar) {
     const float floor = floorY();
     auto* mixObject = rt().find("/pestleSlime");
     ASSERT_NE(mixObject, nullptr);
