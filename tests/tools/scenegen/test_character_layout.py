@@ -4,12 +4,10 @@ the skin with the eyes and the smile standing through it; its tab peels it from 
 along a drag that stays on screen and clear of the buttons; the peeled mask slides out of
 sight; the held mask rises from out of sight and stays above the buttons."""
 
-import json
 import math
-import os
 import unittest
 
-ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "assets")
+from layout_math import apply, load, matrix, mul
 # The activity's own numbers: where it moves the held mask, where it shifts the second mask,
 # where the peeled mask slides to, and the last weight of the wrap.
 MASK_SHOWN = (3.93, 24.75, 3.12)
@@ -18,28 +16,6 @@ SECOND_MASK_Z = 1.61
 SLID_OFF_X = -20
 WRAPPED = 99
 SCREEN = (1080, 1920)
-
-
-def load(path):
-    with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
-        return json.load(f)
-
-
-def matrix(degrees):
-    """The rotation Ry * Rx * Rz of Euler degrees, as rows."""
-    x, y, z = (math.radians(a) for a in degrees)
-    rx = [[1, 0, 0], [0, math.cos(x), -math.sin(x)], [0, math.sin(x), math.cos(x)]]
-    ry = [[math.cos(y), 0, math.sin(y)], [0, 1, 0], [-math.sin(y), 0, math.cos(y)]]
-    rz = [[math.cos(z), -math.sin(z), 0], [math.sin(z), math.cos(z), 0], [0, 0, 1]]
-    return mul(ry, mul(rx, rz))
-
-
-def mul(a, b):
-    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
-
-
-def apply(m, v):
-    return [sum(m[i][k] * v[k] for k in range(3)) for i in range(3)]
 
 
 def diagonal(v):

@@ -2,38 +2,14 @@
 needle jars lies within the needle's reach once its jar is tipped at its work place, and a
 tipped cream cup lands beside the machine, clear of its round and in the close view."""
 
-import json
 import math
-import os
 import unittest
 
-ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "assets")
+from layout_math import apply, load, matrix, mul
 # The activity's own numbers: how it tips a needle jar, and where it sets a cream cup.
 TIPS = {13: (50, -180, 0), 15: (50, -180, 0), 17: (0, -90, 72)}
 CUP_TURN, CUP_DEPTH = (-100, 180, 0), 2.8
 PIECES = 300
-
-
-def load(path):
-    with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
-        return json.load(f)
-
-
-def matrix(degrees):
-    """The rotation Ry * Rx * Rz of Euler degrees, as rows."""
-    x, y, z = (math.radians(a) for a in degrees)
-    rx = [[1, 0, 0], [0, math.cos(x), -math.sin(x)], [0, math.sin(x), math.cos(x)]]
-    ry = [[math.cos(y), 0, math.sin(y)], [0, 1, 0], [-math.sin(y), 0, math.cos(y)]]
-    rz = [[math.cos(z), -math.sin(z), 0], [math.sin(z), math.cos(z), 0], [0, 0, 1]]
-    return mul(ry, mul(rx, rz))
-
-
-def mul(a, b):
-    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
-
-
-def apply(m, v):
-    return [sum(m[i][k] * v[k] for k in range(3)) for i in range(3)]
 
 
 def transpose(m):

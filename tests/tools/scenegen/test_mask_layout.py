@@ -4,12 +4,10 @@ should: a turned-over jar drops its pieces into the mortar's hole, the tipped bo
 over the hole, the tipped mortar's mix pours into the machine's hopper, and the machine's spout
 comes over the tray."""
 
-import json
 import math
-import os
 import unittest
 
-ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "assets")
+from layout_math import apply, load, matrix, mul
 # The script's own numbers.
 JAR_IN_X, JAR_TURN, DROP_BELOW = 0.67, (0, 0, -180), 0.6
 BOWL_IN_X, BOWL_TURN = 0.87, (0, 0, 23)
@@ -18,28 +16,6 @@ MIX_TURN = (4.5, -90, 55)
 MACHINE_POUR_X, MACHINE_FILL_X = -0.26, 0.33
 MOVED = ["mortar", "pestle", "mortarP", "objP", "scaleP", "mainObj", "bowl", "Jar1", "Jar2",
          "Jar3", "machine", "machineSlime", "tray", "GameManager"]
-
-
-def load(path):
-    with open(os.path.join(ASSETS, path), encoding="utf-8") as f:
-        return json.load(f)
-
-
-def matrix(degrees):
-    """The rotation Ry * Rx * Rz of Euler degrees, as rows."""
-    x, y, z = (math.radians(a) for a in degrees)
-    rx = [[1, 0, 0], [0, math.cos(x), -math.sin(x)], [0, math.sin(x), math.cos(x)]]
-    ry = [[math.cos(y), 0, math.sin(y)], [0, 1, 0], [-math.sin(y), 0, math.cos(y)]]
-    rz = [[math.cos(z), -math.sin(z), 0], [math.sin(z), math.cos(z), 0], [0, 0, 1]]
-    return mul(ry, mul(rx, rz))
-
-
-def mul(a, b):
-    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
-
-
-def apply(m, v):
-    return [sum(m[i][k] * v[k] for k in range(3)) for i in range(3)]
 
 
 def place(position, degrees, scale, local):
