@@ -11,6 +11,7 @@ void registerGame(eng::TypeRegistry& types) {
     registerCreamGame(types);  // the donut activity hosts the cream machine
     registerDonut(types);
     registerMask(types);
+    registerDemo(types);
 }
 
 }  // namespace game

@@ -22,6 +22,7 @@ void registerMacaron(eng::TypeRegistry& types);
 void registerDonut(eng::TypeRegistry& types);
 void registerMask(eng::TypeRegistry& types);
 void registerCreamGame(eng::TypeRegistry& types);
+void registerDemo(eng::TypeRegistry& types);
 
 /// Readers of the game's own asset types (the cream game's levels).
 void addGameAssetLoaders(eng::data::FileSceneProvider& provider);

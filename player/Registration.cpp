@@ -1,5 +1,6 @@
 #include "player/Registration.h"
 
+#include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflect.h"
 #include "engine/data/FileSceneProvider.h"
@@ -20,6 +21,7 @@ void registerAll(eng::TypeRegistry& types) {
     eng::registerAudio(types);
     eng::registerUi(types);  // UI images refer to the render layer's sprites
     eng::registerTweens(types);
+    eng::registerAnimation(types);
     kits::registerKits(types);
     game::registerGame(types);
     registerExampleScripts(types);
@@ -28,6 +30,7 @@ void registerAll(eng::TypeRegistry& types) {
 void addAssetLoaders(eng::data::FileSceneProvider& provider) {
     eng::addRenderAssetLoaders(provider);
     eng::addAudioAssetLoaders(provider);
+    eng::addAnimationAssetLoaders(provider);
     game::addGameAssetLoaders(provider);
 }
 
