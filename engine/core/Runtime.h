@@ -16,6 +16,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/Cursor.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Resources.h"
@@ -74,6 +75,9 @@ class Runtime {
     Resources& resources() { return resources_; }
     /// The run's random numbers: the same seed plays the same run.
     Random& random() { return random_; }
+    /// The pointer's look (shown, locked), for the platform to apply.
+    Cursor& cursor() { return cursor_; }
+    const Cursor& cursor() const { return cursor_; }
     void addModule(RuntimeModule& module) { modules_.push_back(&module); }
     void removeModule(RuntimeModule& module);
     /// The first added module of type M (physics, tweens, UI...), or null when absent.
@@ -271,6 +275,7 @@ class Runtime {
     Application app_;
     Resources resources_;
     Random random_;
+    Cursor cursor_;
     std::vector<RuntimeModule*> modules_;
     mutable detail::Extensions extensions_;  // before the objects: freed after them
     glm::vec2 screen_{1080.0f, 1920.0f};
