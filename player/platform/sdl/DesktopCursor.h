@@ -23,6 +23,7 @@ class DesktopCursor {
     /// A mouse button went down in the window: the game may hold the pointer again.
     void click() { letGo_ = false; }
     /// The look to show for `wanted`: itself, or shown and free while the player has let go.
+    /// A `wanted` that is free ends the letting go, so the game's next lock holds at once.
     eng::Cursor shown(const eng::Cursor& wanted);
     /// After each frame: shows `shown(wanted)` through SDL, calling it only on a change.
     void apply(const eng::Cursor& wanted);
