@@ -20,6 +20,9 @@ class Asset {
     /// sound), so that a loading thread pays instead of the frame that first needs it. Safe
     /// from any thread.
     virtual void warm() const {}
+    /// Called by the file layer once `name` is set (a resource path or a scene-local key), for
+    /// an asset that takes a default from its name.
+    virtual void named() {}
 };
 
 }  // namespace eng

@@ -77,6 +77,7 @@ void Runtime::step(float dt) {
     runInvokes();  // 6
     runRoutines();
     for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->afterRoutines();
+    extensions_.beforeLateUpdate(*this);                                      // animation clips
     runLateUpdates();                                                         // 7
     for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->render();  // 8
     endOfFrame();                                                             // 9

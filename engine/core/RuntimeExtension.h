@@ -3,6 +3,7 @@
 // after its objects, so nothing of the kind needs global state.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -11,10 +12,16 @@
 
 namespace eng {
 
+class Runtime;
+
 /// Base of everything kept through Runtime::extension<T>(); T needs a default constructor.
 class RuntimeExtension {
   public:
     virtual ~RuntimeExtension() = default;
+    /// Phase 6, after the tweens and before late update, in the order the extensions were
+    /// made: where poses that play on their own (animation clips) are written, so that late
+    /// update sees this frame's pose.
+    virtual void beforeLateUpdate(Runtime& /*runtime*/) {}
 };
 
 namespace detail {
@@ -31,6 +38,11 @@ class Extensions {
         }
         items_.emplace_back(key, std::make_unique<T>());
         return static_cast<T&>(*items_.back().second);
+    }
+
+    /// By index: a pass may make another extension, which then takes its turn the same frame.
+    void beforeLateUpdate(Runtime& runtime) {
+        for (std::size_t i = 0; i < items_.size(); ++i) items_[i].second->beforeLateUpdate(runtime);
     }
 
   private:

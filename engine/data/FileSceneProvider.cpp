@@ -148,6 +148,8 @@ Status FileSceneProvider::checkResource(std::string_view path) {
     }
     auto made = makeAsset(doc.value(), label);
     if (!made) return Error{made.error()};
+    made.value()->name = std::string(path);
+    made.value()->named();
     return okStatus();
 }
 
@@ -189,6 +191,7 @@ Result<std::shared_ptr<Asset>> FileSceneProvider::resourceAsset(std::string_view
     auto made = makeAsset(doc.value(), "resources/" + std::string(path) + ".json");
     if (!made) return made;
     made.value()->name = std::string(path);
+    made.value()->named();
     assetCache_[std::string(path)] = made.value();
     return made;
 }

@@ -110,6 +110,7 @@ Status SceneDocument::parseAssets(const json& doc, Scope& scope) {
         auto made = provider_.makeAsset(it.value(), where);
         if (!made) return Error{made.error()};
         made.value()->name = it.key();
+        made.value()->named();
         (*assets)[it.key()] = made.value();
     }
     return okStatus();
