@@ -59,6 +59,8 @@ json dumpRuntime(const eng::Runtime& runtime) {
         {"frame", runtime.time().frameCount},
         {"time", std::round(runtime.time().time * 1e6) / 1e6},  // as the trace stamps it
         {"statics", std::move(statics)},
+        {"cursor",
+         {{"visible", runtime.cursor().visible()}, {"locked", runtime.cursor().locked()}}},
         {"objects", std::move(objects)},
     };
 }

@@ -5,13 +5,16 @@
 
 namespace eng {
 
+/// Shown and free unless a script says otherwise.
 class Cursor {
   public:
+    /// The system pointer is drawn.
     bool visible() const { return visible_; }
     /// Held at the window's centre, the mouse reporting motion only.
     bool locked() const { return locked_; }
     void setVisible(bool visible) { visible_ = visible; }
     void setLocked(bool locked) { locked_ = locked; }
+    friend bool operator==(const Cursor&, const Cursor&) = default;
 
   private:
     bool visible_ = true;

@@ -170,6 +170,11 @@ void Runtime::endOfFrame() {
     }
     compactHookLists();
     prefs_.save();
+    // Once a frame, so a script that sets the same look every frame writes nothing.
+    if (cursor_ != tracedCursor_) {
+        tracedCursor_ = cursor_;
+        trace_.emit("cursor", {{"visible", cursor_.visible()}, {"locked", cursor_.locked()}});
+    }
 }
 
 // ---------------------------------------------------------------- lifecycle

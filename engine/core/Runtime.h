@@ -15,8 +15,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/core/Preferences.h"
 #include "engine/core/Cursor.h"
+#include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Resources.h"
@@ -75,7 +75,8 @@ class Runtime {
     Resources& resources() { return resources_; }
     /// The run's random numbers: the same seed plays the same run.
     Random& random() { return random_; }
-    /// The pointer's look (shown, locked), for the platform to apply.
+    /// The pointer's look (shown, locked), for the platform to apply. Shown and free again at
+    /// every scene activation; a change is traced (kind "cursor") at the end of the frame.
     Cursor& cursor() { return cursor_; }
     const Cursor& cursor() const { return cursor_; }
     void addModule(RuntimeModule& module) { modules_.push_back(&module); }
@@ -276,6 +277,7 @@ class Runtime {
     Resources resources_;
     Random random_;
     Cursor cursor_;
+    Cursor tracedCursor_;  ///< the look the trace last reported (shown and free at first)
     std::vector<RuntimeModule*> modules_;
     mutable detail::Extensions extensions_;  // before the objects: freed after them
     glm::vec2 screen_{1080.0f, 1920.0f};

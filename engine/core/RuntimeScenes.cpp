@@ -33,6 +33,9 @@ void Runtime::unloadAll() {
 
 bool Runtime::replaceScenes(const std::string& name, PreparedScene& prepared) {
     unloadAll();
+    // After the old scene's last hooks, before the new one's first: a scene that wants the
+    // cursor hidden or locked says so itself.
+    cursor_ = Cursor{};
     Scene& scene = makeScene(name);
     scene.loaded_ = true;
     activeScene_ = &scene;

@@ -49,6 +49,11 @@ class InputProbe : public eng::Script {
     void note(std::string text) { noted = std::move(text); }
     void roll() { rolled = random().range(1, 1000000); }
     void keep() { runtime().dontDestroyOnLoad(gameObject()); }
+    /// Mouse look: the pointer hidden and held.
+    void grabCursor() {
+        runtime().cursor().setVisible(false);
+        runtime().cursor().setLocked(true);
+    }
 };
 
 std::string readFile(const fs::path& path) {
@@ -117,7 +122,8 @@ class ScriptRunnerTest : public ::testing::Test {
             .readOnly("twiceUpdates", [](const InputProbe& p) { return p.updates * 2; })
             .method("note", &InputProbe::note)
             .method("roll", &InputProbe::roll)
-            .method("keep", &InputProbe::keep);
+            .method("keep", &InputProbe::keep)
+            .method("grabCursor", &InputProbe::grabCursor);
 
         // The real example scene next to small scenes made for these tests.
         const fs::path scenes = assets() / "scenes";
@@ -475,6 +481,25 @@ TEST_F(ScriptRunnerTest, TheDumpHoldsStaticsObjectsAndFields) {
     EXPECT_EQ(bulb["active"], false);
     EXPECT_EQ(bulb["activeInHierarchy"], false);
     EXPECT_EQ(bulb["components"], json::array());
+}
+
+TEST_F(ScriptRunnerTest, TheCursorIsTracedWhenItChangesAndDumped) {
+    const Played run = play(script(R"({"frames": 2}, {"call": "grabCursor", "on": "InputProbe"},
+        {"until": {"kind": "cursor", "locked": true}, "timeout": 1},
+        {"call": "grabCursor", "on": "InputProbe"}, {"frames": 3})",
+                                   "probe"));
+    ASSERT_EQ(run.report.exitCode, kExitPassed) << run.report.message;
+    const auto cursor = run.events("cursor");
+    ASSERT_EQ(cursor.size(), 1u) << "asking again for the same look writes nothing";
+    EXPECT_EQ(cursor[0]["frame"], 3);
+    EXPECT_EQ(cursor[0]["visible"], false);
+    EXPECT_EQ(cursor[0]["locked"], true);
+    EXPECT_EQ((*run.dump)["cursor"], json::parse(R"({"visible": false, "locked": true})"));
+
+    // A run that never touches it dumps it shown and free, and traces nothing.
+    const Played plain = play(script(R"({"frames": 2})", "probe"));
+    EXPECT_TRUE(plain.events("cursor").empty());
+    EXPECT_EQ((*plain.dump)["cursor"], json::parse(R"({"visible": true, "locked": false})"));
 }
 
 TEST_F(ScriptRunnerTest, TheDumpGivesWorldAndLocalPoses) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Runtime.h"
+#include "player/platform/sdl/DesktopCursor.h"
 #include "player/platform/sdl/Gl.h"
 #include "player/platform/sdl/GlContext.h"
 #include "player/platform/sdl/GlRenderer.h"
@@ -15,6 +16,7 @@ namespace {
 struct Window {
     std::unique_ptr<GlContext> context;
     std::unique_ptr<GlRenderer> renderer;
+    DesktopCursor cursor;
     Uint64 last = 0;
     bool open = true;
 };
@@ -33,13 +35,20 @@ eng::Result<std::function<void(eng::Runtime&)>> autoplayWindow(glm::ivec2 size) 
         if (!window->open) return;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            // The script plays the game, so the viewer's Escape and clicks touch the window
+            // only: a held pointer is let go, a free one closes the window.
+            const bool escape = event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE &&
+                                !event.key.repeat;
             if (event.type == SDL_QUIT ||
-                (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)) {
+                (escape && window->cursor.escape(runtime.cursor()) == EscapeAction::Quit)) {
                 window->open = false;
+                window->cursor.release();
                 SDL_HideWindow(window->context->window());
                 return;
             }
+            if (event.type == SDL_MOUSEBUTTONDOWN) window->cursor.click();
         }
+        window->cursor.apply(runtime.cursor());
         const glm::ivec2 drawable = window->context->drawableSize();
         const Viewport viewport = Viewport::fit(drawable, runtime.screenSize());
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);

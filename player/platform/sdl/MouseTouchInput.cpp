@@ -58,7 +58,9 @@ void MouseTouchInput::handle(const SDL_Event& event, eng::Input& input, const To
             const glm::vec2 p = toVirtual({float(event.motion.x), float(event.motion.y)});
             const glm::vec2 before = toVirtual({float(event.motion.x - event.motion.xrel),
                                                 float(event.motion.y - event.motion.yrel)});
+            // Relative motion either way: the window pixels moved, in virtual pixels.
             mouseDelta_ += p - before;
+            if (locked_) break;
             input.queuePointer(p);
             if (fingerDown_ && p != finger_) {
                 finger_ = p;

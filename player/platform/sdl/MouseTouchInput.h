@@ -31,10 +31,14 @@ class MouseTouchInput {
                 KitOverlays* overlays, glm::vec2 screen);
     /// Before each frame: sets the axes from what was held and moved since the last frame.
     void beginFrame(eng::Input& input);
+    /// While the window holds the pointer (relative mouse mode) motion only turns the mouse
+    /// axes: the pointer and a held finger stay where they are.
+    void setLocked(bool locked) { locked_ = locked; }
 
   private:
     bool fingerDown_ = false;   ///< finger 0 is on the screen (left button held in the game)
     bool overlayHeld_ = false;  ///< the left button went down on an overlay
+    bool locked_ = false;
     glm::vec2 finger_{0.0f};
     glm::vec2 mouseDelta_{0.0f};  ///< virtual pixels moved since the last frame
     float wheel_ = 0.0f;

@@ -12,6 +12,7 @@
 #include "kits/Kits.h"
 #include "player/GameHost.h"
 #include "player/platform/DesktopUrlOpener.h"
+#include "player/platform/sdl/DesktopCursor.h"
 #include "player/platform/sdl/GlContext.h"
 #include "player/platform/sdl/GlRenderer.h"
 #include "player/platform/sdl/KitOverlays.h"
@@ -72,6 +73,7 @@ int play(eng::TypeRegistry& types, const PlayOptions& options) {
         }
         KitOverlays overlays(host.kits());
         MouseTouchInput input;
+        DesktopCursor cursor;
         int samples = chooseSamples(options.samples, gl.rendererName());
         std::fprintf(stderr, "slime play: %s on %s, %s\n",
                      options.scene.empty() ? "build index 0" : options.scene.c_str(),
@@ -99,9 +101,16 @@ int play(eng::TypeRegistry& types, const PlayOptions& options) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 if (event.type == SDL_QUIT) running = false;
-                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
-                    running = false;
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE &&
+                    !event.key.repeat) {
+                    // A held pointer is let go first; the game hears it as a free cursor.
+                    if (cursor.escape(runtime.cursor()) == EscapeAction::Quit) {
+                        running = false;
+                    } else {
+                        runtime.cursor() = eng::Cursor{};
+                    }
                 }
+                if (event.type == SDL_MOUSEBUTTONDOWN) cursor.click();
                 input.handle(event, runtime.input(), toVirtual, &overlays, screen);
             }
             if (!running) break;
@@ -111,6 +120,9 @@ int play(eng::TypeRegistry& types, const PlayOptions& options) {
             const double elapsed = double(now - last) / double(frequency);
             last = now;
             runtime.step(std::clamp(float(elapsed), 0.0f, options.maxFrameTime));
+            // The look the frame's scripts asked for, for the events of the next one.
+            cursor.apply(runtime.cursor());
+            input.setLocked(cursor.shown(runtime.cursor()).locked());
 
             if (samples > 0 && (!target || target->size() != drawable)) {
                 target.reset();
@@ -139,6 +151,7 @@ int play(eng::TypeRegistry& types, const PlayOptions& options) {
             }
         }
         runtime.prefs().save();
+        cursor.release();
     }
     return 0;
 }

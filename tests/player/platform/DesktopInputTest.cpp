@@ -8,6 +8,7 @@
 #include "kits/Kits.h"
 #include "player/GameHost.h"
 #include "player/Registration.h"
+#include "player/platform/sdl/DesktopCursor.h"
 #include "player/platform/sdl/GlRenderer.h"
 #include "player/platform/sdl/KitOverlays.h"
 #include "player/platform/sdl/MouseTouchInput.h"
@@ -136,6 +137,71 @@ TEST(MouseTouchInputTest, otherButtonsKeysAndAxes) {
     input.beginFrame();
     EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), 1.0f);
     EXPECT_TRUE(input.getKeyUp("left"));
+}
+
+TEST(MouseTouchInputTest, aHeldPointerTurnsTheMouseAxesOnly) {
+    eng::Input input;
+    MouseTouchInput mouse;
+    auto frame = [&](std::initializer_list<SDL_Event> events) {
+        for (const SDL_Event& e : events) mouse.handle(e, input, halfScale, nullptr, kScreen);
+        mouse.beginFrame(input);
+        input.beginFrame();
+    };
+    frame({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 900)});
+    mouse.setLocked(true);
+    // Relative mode reports the motion while the pointer stays where the window holds it.
+    frame({mouseMotion(100, 900, 10, -20)});
+    EXPECT_FLOAT_EQ(input.getAxis("Mouse X"), 2.0f);
+    EXPECT_FLOAT_EQ(input.getAxis("Mouse Y"), 4.0f);
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, eng::TouchPhase::Stationary);
+    EXPECT_EQ(input.getTouch(0).position, glm::vec2(200, 120));
+    EXPECT_EQ(input.mousePosition(), glm::vec2(200, 120));
+    mouse.setLocked(false);
+    frame({mouseMotion(110, 880, 10, -20)});
+    EXPECT_EQ(input.getTouch(0).phase, eng::TouchPhase::Moved);
+    EXPECT_EQ(input.mousePosition(), glm::vec2(220, 160));
+}
+
+// Escape with the pointer held lets it go and keeps it free against a scene that asks for the
+// lock every frame, until a click; Escape with it free quits.
+TEST(DesktopCursorTest, escapeLetsAHeldPointerGoBeforeItQuits) {
+    eng::Cursor locked, hidden;
+    locked.setLocked(true);
+    locked.setVisible(false);
+    hidden.setVisible(false);
+    enum class Do { Escape, Click, Look };
+    struct Step {
+        Do what;
+        const eng::Cursor* wanted;
+        EscapeAction action;  // for Escape
+        bool showsLocked;     // the look after the step
+    };
+    const Step steps[] = {
+        {Do::Escape, &hidden, EscapeAction::Quit, false},  // hidden but free: out
+        {Do::Look, &locked, {}, true},
+        {Do::Escape, &locked, EscapeAction::Unlock, false},  // held: let go
+        {Do::Look, &locked, {}, false},                      // asked again: stays free
+        {Do::Escape, &locked, EscapeAction::Quit, false},    // free now: out
+        {Do::Click, &locked, {}, true},                      // the player gives it back
+        {Do::Escape, &locked, EscapeAction::Unlock, false},
+        {Do::Look, &hidden, {}, false},  // the game lets go itself (a scene load)...
+        {Do::Look, &locked, {}, true},   // ...so its next lock holds at once
+    };
+    DesktopCursor cursor;
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE("step " + std::to_string(i++));
+        if (s.what == Do::Escape) {
+            EXPECT_EQ(cursor.escape(*s.wanted), s.action);
+        }
+        if (s.what == Do::Click) cursor.click();
+        const eng::Cursor look = cursor.shown(*s.wanted);
+        EXPECT_EQ(look.locked(), s.showsLocked);
+        // The game's own look, or, while let go, the system's: shown and free.
+        const bool letGo = s.wanted->locked() && !s.showsLocked;
+        EXPECT_TRUE(look == (letGo ? eng::Cursor{} : *s.wanted));
+    }
 }
 
 /// A game host whose kits show a full-screen ad or a form on request.
