@@ -169,8 +169,12 @@ eng::Result<eng::Value> convert(eng::Runtime& rt, const json& value, const eng::
     return eng::data::valueFromJson(value, type, rt.types(), eng::data::liveResolver(rt));
 }
 
-Status compare(const std::string& what, const json& actual, const json& want) {
-    if (eng::data::jsonNear(actual, want)) return eng::okStatus();
+/// Numbers compare within this unless a step gives "within".
+constexpr double kNear = 1e-4;
+
+Status compare(const std::string& what, const json& actual, const json& want,
+               double tolerance = kNear) {
+    if (eng::data::jsonNear(actual, want, tolerance)) return eng::okStatus();
     return Error{what + " is " + actual.dump() + ", expected " + want.dump()};
 }
 
@@ -423,6 +427,17 @@ std::optional<json> prefsValue(const eng::Preferences& prefs, const std::string&
     return std::visit([](const auto& v) { return json(v); }, *value);
 }
 
+/// The step's "within": how far numbers may be from the expected ones (a moving body's pose
+/// after real physics); the default when not given.
+eng::Result<double> needTolerance(const json& e) {
+    if (!e.contains("within")) return kNear;
+    const json& w = e["within"];
+    if (!w.is_number() || !(w.get<double>() >= 0.0) || !std::isfinite(w.get<double>())) {
+        return Error{"field \"within\": expected a number 0 or above, found " + w.dump()};
+    }
+    return w.get<double>();
+}
+
 StepResult parseExpect(const json& step) {
     if (auto s = onlyKeys(step, {"expect"}); !s) return Error{s.error()};
     const json& e = step["expect"];
@@ -466,19 +481,24 @@ StepResult parseExpect(const json& step) {
         return Error{"give \"scene\", \"path\", \"on\", \"static\" or \"prefs\""};
     }
     if (e.contains("field")) {
-        if (auto s = onlyKeys(e, {"path", "on", "field", "equals"}); !s) return Error{s.error()};
+        if (auto s = onlyKeys(e, {"path", "on", "field", "equals", "within"}); !s) {
+            return Error{s.error()};
+        }
         auto target = needComponent(e);
         if (!target) return Error{target.error()};
         auto field = needString(e, "field");
         if (!field) return Error{field.error()};
         if (!e.contains("equals")) return missing("equals", "the expected value");
-        return action([on = target.value(), field = field.value(),
-                       want = e["equals"]](StepContext& run) -> Status {
+        auto within = needTolerance(e);
+        if (!within) return Error{within.error()};
+        return action([on = target.value(), field = field.value(), want = e["equals"],
+                       within = within.value()](StepContext& run) -> Status {
             auto c = findTarget(run.runtime(), on);
             if (!c) return Error{c.error()};
             const eng::FieldInfo* f = c.value()->type().findField(field);
             if (!f || f->isStatic) return Error{on + " has no field \"" + field + "\""};
-            return compare(on + "." + field, eng::data::valueToJson(f->get(c.value())), want);
+            return compare(on + "." + field, eng::data::valueToJson(f->get(c.value())), want,
+                           within);
         });
     }
     if (e.contains("enabled")) {
@@ -492,13 +512,26 @@ StepResult parseExpect(const json& step) {
             return compare(on + " enabled", c.value()->enabled(), want);
         });
     }
+    if (e.contains("exists")) {
+        if (auto s = onlyKeys(e, {"path", "exists"}); !s) return Error{s.error()};
+        auto path = needObjectPath(e, "path");
+        if (!path) return Error{path.error()};
+        if (!e["exists"].is_boolean()) return expected("exists", "true or false", e["exists"]);
+        return action([path = path.value(), want = e["exists"].get<bool>()](StepContext& run) {
+            const bool found = static_cast<bool>(findObject(run.runtime(), path));
+            if (found == want) return eng::okStatus();
+            return Status{Error{found ? path + " exists, expected none" : "no object at " + path}};
+        });
+    }
     if (auto s = onlyKeys(e, {"path", "active", "activeInHierarchy", "tag", "position", "rotation",
-                              "localPosition", "localRotation", "scale"});
+                              "localPosition", "localRotation", "scale", "within"});
         !s) {
         return Error{s.error()};
     }
     auto path = needObjectPath(e, "path");
     if (!path) return Error{path.error()};
+    auto within = needTolerance(e);
+    if (!within) return Error{within.error()};
     // Each key is checked against the object's entry in the dump, so both read alike.
     json want = json::object();
     for (const char* key : {"active", "activeInHierarchy"}) {
@@ -524,12 +557,14 @@ StepResult parseExpect(const json& step) {
             "give \"active\", \"activeInHierarchy\", \"tag\", a pose (\"position\", "
             "\"localPosition\", ...) or \"field\" and \"equals\""};
     }
-    return action([path = path.value(), want](StepContext& run) -> Status {
+    return action([path = path.value(), want, within = within.value()](StepContext& run) -> Status {
         auto object = findObject(run.runtime(), path);
         if (!object) return Error{object.error()};
         const json dumped = dumpObject(*object.value());
         for (auto it = want.begin(); it != want.end(); ++it) {
-            if (auto s = compare(path + " " + it.key(), dumped[it.key()], it.value()); !s) return s;
+            if (auto s = compare(path + " " + it.key(), dumped[it.key()], it.value(), within); !s) {
+                return s;
+            }
         }
         return eng::okStatus();
     });

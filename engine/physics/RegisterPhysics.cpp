@@ -22,13 +22,16 @@ void registerPhysics(TypeRegistry& types) {
     // pile of them in one place fills the world's pair cache.
     types.add<Rigidbody, Component>("Rigidbody")
         .onePerObject()
-        .field("mass", &Rigidbody::mass_)
-        .field("isKinematic", &Rigidbody::isKinematic_)
-        .field("useGravity", &Rigidbody::useGravity_)
-        .field("passesThroughPieces", &Rigidbody::passesThroughPieces_)
-        .field("drag", &Rigidbody::drag_)
-        .field("angularDrag", &Rigidbody::angularDrag_)
-        .field("constraints", &Rigidbody::constraints_)
+        // Through the setters, so that a write by name (an input script's set step) reaches a
+        // body already in the world, as a script's own call does.
+        .property("mass", &Rigidbody::mass, &Rigidbody::setMass)
+        .property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::setKinematic)
+        .property("useGravity", &Rigidbody::useGravity, &Rigidbody::setUseGravity)
+        .property("passesThroughPieces", &Rigidbody::passesThroughPieces,
+                  &Rigidbody::setPassesThroughPieces)
+        .property("drag", &Rigidbody::drag, &Rigidbody::setDrag)
+        .property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::setAngularDrag)
+        .property("constraints", &Rigidbody::constraints, &Rigidbody::setConstraints)
         // Velocities live in the world while the body is in one: dumps and copies read them
         // there.
         .property("velocity", &Rigidbody::velocity, &Rigidbody::setVelocity)

@@ -40,8 +40,9 @@ class CarController : public eng::Script {
 
   private:
     void place(const eng::Ref<eng::WheelCollider>& wheel, const eng::Ref<eng::GameObject>& mesh,
-               int pair, const char* side);
+               const char* side);
     std::vector<bool> told_;  ///< per pair: its missing parts said
+    int current_ = -1;        ///< the pair of the list being laid, while update() runs
 };
 
 }  // namespace game::demo

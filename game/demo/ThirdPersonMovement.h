@@ -29,7 +29,9 @@ class ThirdPersonMovement : public eng::Script {
     void update() override;
 
   private:
+    void turnTowardsCamera();
     bool told_ = false;
+    bool toldNoCamera_ = false;
 };
 
 }  // namespace game::demo

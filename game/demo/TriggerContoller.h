@@ -3,6 +3,8 @@
 // vehicle while it stands in it.
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
 
@@ -26,7 +28,9 @@ class TriggerContoller : public eng::Script {
     void onTriggerExit(eng::Collider& other) override;
 
   private:
-    void showTitle(const char* name);
+    void showTitle(const char* title);
+    void say(const char* what);
+    bool told_ = false;
 };
 
 }  // namespace game::demo

@@ -741,5 +741,42 @@ TEST_F(ScriptRunnerTest, ExpectChecksPosesAsTheDumpReportsThem) {
     EXPECT_EQ(malformed.report.exitCode, kExitMalformed);
 }
 
+TEST_F(ScriptRunnerTest, WithinWidensTheComparisonAndExistsAsksForAnObjectOrNone) {
+    struct Case {
+        const char* name;
+        std::string step;
+        int exitCode;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"a pose within",
+         R"({"expect": {"path": "/Arm/Hand", "position": [1.2, 1.9, 2], "within": 0.25}})",
+         kExitPassed, ""},
+        {"a pose outside",
+         R"({"expect": {"path": "/Arm/Hand", "position": [1.3, 2, 2], "within": 0.25}})",
+         kExitStepFailed, "/Arm/Hand position is"},
+        {"a field within",
+         R"({"expect": {"path": "/Arm/Hand", "scale": [2.05, 2, 2], "within": 0.1, "active": true}})",
+         kExitPassed, ""},
+        {"a negative width",
+         R"({"expect": {"path": "/Arm/Hand", "position": [1, 2, 2], "within": -1}})",
+         kExitMalformed, "field \"within\": expected a number 0 or above"},
+        {"none there", R"({"expect": {"path": "/Arm/Nope", "exists": false}})", kExitPassed, ""},
+        {"one there", R"({"expect": {"path": "/Arm/Hand", "exists": true}})", kExitPassed, ""},
+        {"one where none should be", R"({"expect": {"path": "/Arm/Hand", "exists": false}})",
+         kExitStepFailed, "/Arm/Hand exists, expected none"},
+        {"none where one should be", R"({"expect": {"path": "/Arm/Nope", "exists": true}})",
+         kExitStepFailed, "no object at /Arm/Nope"},
+        {"exists with a pose", R"({"expect": {"path": "/Arm", "exists": true, "active": true}})",
+         kExitMalformed, "unknown field \"active\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Played run = play(script(c.step, "posed"));
+        EXPECT_EQ(run.report.exitCode, c.exitCode) << run.report.message;
+        EXPECT_NE(run.report.message.find(c.why), std::string::npos) << run.report.message;
+    }
+}
+
 }  // namespace
 }  // namespace player

@@ -161,6 +161,12 @@ def build():
                    [binding(this("privacy"), "clickPrivacy")], APP_PRESSED,
                    scripts=[component("privacy", url=PRIVACY_URL)],
                    children=[label("Label", stretch(), "Privacy", 40, "#7a62b5")]),
+        # The demos are for trying the movers and cameras, not a slime to make: a small
+        # pill up with Privacy and the help button, away from the cards.
+        tap_button("Demos", at(0.66, 0.96, (250, 110)), "App/UI/Pill", "#d9f2e6",
+                   [binding(this("homeScript"), "Home", "DemoMenu")], APP_PRESSED,
+                   scripts=[component("homeScript")],
+                   children=[label("Label", stretch(), "Demos", 40, "#3f8f6e")]),
         tap_button("InfoButton", at(0.9, 0.96, 110), "App/UI/Round", "#ffd1e8",
                    [binding(manager.ref("panelSwitch"), "open")], APP_PRESSED,
                    children=[label("Label", stretch(), "i", 60, BUTTON_PINK)]),
