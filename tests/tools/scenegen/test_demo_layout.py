@@ -1,7 +1,8 @@
 """The demo scenes' layout, read from the committed files: the first-person walk starts where
 its end zone puts the camera back, standing on the path, and walks straight through every zone
 in turn with nothing solid in the way; the truck's zones meet its body where it drives in, and
-the parts the zones and the truck's script look for are where they look."""
+the parts the zones and the truck's script look for are where they look; the menu's buttons
+and Back buttons lead to scenes of the build list, and every demo of the list is on the menu."""
 
 import os
 import re
@@ -190,6 +191,31 @@ class DemoTruckLayoutTest(unittest.TestCase):
                 # Laid on its wheel's world pose each frame: under the wheel (or the body) it
                 # would be moved twice.
                 self.assertFalse(drawn.startswith("/Player/"), drawn)
+
+
+def home_bindings(node):
+    """The scene names of every homeScript "Home" binding at or below `node`."""
+    for c in node.get("components", []):
+        for event in ("onClick", "onPointerDown", "onPointerUp"):
+            for record in c.get(event, []):
+                if record["target"].endswith(":homeScript") and record["method"] == "Home":
+                    yield record["arg"]
+    for child in node.get("children", []):
+        yield from home_bindings(child)
+
+
+class DemoNavigationTest(unittest.TestCase):
+    def test_every_way_in_and_out_leads_to_a_listed_scene_and_each_demo_is_on_the_menu(self):
+        listed = load("scenes/build.json")["scenes"]
+        demos = [n for n in listed if n.startswith("Demo") and n != "DemoMenu"]
+        self.assertEqual(demos, ["DemoBall", "DemoTruck", "DemoWalk", "DemoWalker"])
+        leads = {name: [arg for root in load(f"scenes/{name}.json")["objects"]
+                        for arg in home_bindings(root)]
+                 for name in ["selection", "DemoMenu", *demos]}
+        self.assertEqual(leads["selection"], ["DemoMenu"])
+        self.assertEqual(sorted(leads["DemoMenu"]), sorted(["selection", *demos]))
+        for name in demos:
+            self.assertEqual(leads[name], ["DemoMenu"], name)
 
 
 if __name__ == "__main__":

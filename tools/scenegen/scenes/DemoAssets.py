@@ -24,6 +24,6 @@ def build():
     made = [asset(demo.material(name), d) for name, d in MATERIALS.items()]
     made += [asset(demo.mesh_path(name), d) for name, d in MESHES.items()]
     made.append(asset(f"{demo.TEXTURE}/Lawn", {
-        "type": "Texture", "kind": "dots", "width": 1024, "height": 1024, "color": "#bfe8d3",
-        "background": "#dcf5e8", "spacing": 32, "dotRadius": 7}))
+        "type": "Texture", "kind": "dots", "width": 1024, "height": 1024, "color": "#b3e3ca",
+        "background": "#d6f2e3", "spacing": 32, "dotRadius": 7}))
     return made

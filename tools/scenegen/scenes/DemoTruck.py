@@ -197,7 +197,7 @@ def props():
     for i, (colour, foot, radius, height) in enumerate(POSTS):
         yard.add(demo.pillar(f"Post{i + 1}", colour, foot, radius, height))
     position, size, rotation = RAMP
-    yard.add(demo.block("Ramp", "Mint", position, size, rotation))
+    yard.add(demo.block("Ramp", "Lilac", position, size, rotation))
     for n, (x, y, z, rows) in enumerate(STACKS):
         yard.add(obj(f"Stack{n + 1}", children=demo.stack(
             "Crate", CRATE_COLOURS[n:] + CRATE_COLOURS[:n], (x, y, z), rows, size=1.0, mass=20)))

@@ -9,7 +9,7 @@ START, so the walk begins there, on the path, looking along it. The walk has no 
 the camera faces down the path for good and A / D step sideways.
 """
 
-from builders import scene, asset, obj, component, mesh, canvas, span, stretch
+from builders import scene, asset, obj, component, mesh, canvas, span, stretch, image
 from scenes import _demo as demo
 from scenes._parts import label
 from scenes._workshop import mat
@@ -49,7 +49,7 @@ HEDGES = [  # low hedges either side of the path: (x, z, length)
 ]
 
 MATERIALS = {
-    "Path": mat("#fff3e0", gloss=0.2, smooth=0.3),
+    "Path": mat("#ffffff", gloss=0.2, smooth=0.3, texture=f"{demo.D}/Walk/Textures/Pavers"),
     "Hedge": mat("#a8e6c8", gloss=0.3, smooth=0.4),
     "Finish": mat("#ffffff", "unlit"),
 }
@@ -117,14 +117,19 @@ def titles():
     """The zones' titles, hidden until the camera stands in their zone."""
     holder = obj("Titles", components=[canvas(sortingOrder=1)])
     for i, (_, _, _, words, _) in enumerate(ZONES[:3]):
-        holder.add(obj(f"Text{i + 1}", active=False, components=[span(0.05, 0.6, 0.95, 0.7)],
-                       children=[label("Label", stretch(), words, 96, demo.TITLE_PINK)]))
+        holder.add(obj(f"Text{i + 1}", active=False, components=[
+            span(0.06, 0.6, 0.94, 0.7),
+            image(sprite="App/UI/Panel", color="#ffffffc8", raycastTarget=False),
+        ], children=[label("Label", stretch(), words, 90, demo.TITLE_PINK)]))
     return holder
 
 
 def build():
     manager = demo.manager()
-    won = obj("YouWon", active=False, components=[span(0.05, 0.42, 0.95, 0.58)], children=[
+    won = obj("YouWon", active=False, components=[
+        span(0.06, 0.42, 0.94, 0.58),
+        image(sprite="App/UI/Panel", color="#ffffffd8", raycastTarget=False),
+    ], children=[
         label("Label", stretch(), "You won!", 170, "#e0609a", font="DejaVu Sans Bold")])
     ui = obj("UI", children=[
         obj("MainCanvas", components=[canvas()],
@@ -132,6 +137,10 @@ def build():
     ])
     return [
         *[asset(m(f"Materials/{name}"), d) for name, d in MATERIALS.items()],
+        # Bands across the path, about 0.75 m each, so a step forward shows.
+        asset(m("Textures/Pavers"), {"type": "Texture", "kind": "stripes", "width": 64,
+                                     "height": 1024, "color": "#fff1dc", "color2": "#ffe3c4",
+                                     "stripeWidth": 16, "angle": 90}),
         scene("DemoWalk", [
             body(),
             demo.key_light(),
