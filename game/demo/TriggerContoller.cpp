@@ -59,11 +59,10 @@ void TriggerContoller::onTriggerStay(eng::Collider& other) {
 void TriggerContoller::onTriggerExit(eng::Collider& other) {
     if (!Trigger_Repair) {
         // Whatever leaves, the titles go.
+        // Without the titles there is nothing to hide: an exit also comes as the scene
+        // unloads, after they are gone, and is no fault.
         eng::GameObject* titles = runtime().find("Titles");
-        if (!titles) {
-            say("no Titles in the scene; no title to hide");
-            return;
-        }
+        if (!titles) return;
         for (const char* title : kTitles) {
             if (auto* text = childNamed(titles, title)) text->setActive(false);
         }
