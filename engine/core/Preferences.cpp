@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/DataFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -69,8 +69,7 @@ using ValueMap = std::map<std::string, Value, std::less<>>;
 bool sameValue(const Value& a, const Value& b) {
     if (a.index() != b.index()) return false;
     if (const float* fa = std::get_if<float>(&a)) {
-        return std::bit_cast<std::uint32_t>(*fa) ==
-               std::bit_cast<std::uint32_t>(std::get<float>(b));
+        return bitCast<std::uint32_t>(*fa) == bitCast<std::uint32_t>(std::get<float>(b));
     }
     return a == b;
 }

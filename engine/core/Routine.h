@@ -4,11 +4,12 @@
 // resumes). The runtime owns every started routine.
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "engine/core/Coroutine.h"
 
 namespace eng {
 
@@ -21,7 +22,7 @@ class Routine {
         double seconds = 0.0;         ///< scaled game time, for Wait::Seconds
         std::function<bool()> until;  ///< for Wait::Until
         /// For Wait::Child: the routine to run until it ends, handed to the runtime.
-        std::coroutine_handle<promise_type> child;
+        coro::coroutine_handle<promise_type> child;
         std::shared_ptr<void> childKeepAlive;
         std::exception_ptr exception;
 
@@ -33,15 +34,15 @@ class Routine {
         }
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
         // The runtime resumes the first pass itself, once it has taken ownership.
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -202,8 +202,8 @@ std::uint32_t likeness(const Record& t) {
     std::memcpy(&word, &t.kind, sizeof word);
     return word;
 }
-constexpr auto kLikenessMask = std::bit_cast<std::uint32_t>(
-    std::array<std::uint8_t, 4>{0xff, 0xff, std::uint8_t(~kTweenBack), 0});
+constexpr auto kLikenessMask =
+    bitCast<std::uint32_t>(std::array<std::uint8_t, 4>{0xff, 0xff, std::uint8_t(~kTweenBack), 0});
 
 /// Steps the run of tweens from `i` on that are like the first (mid-loop, of one kind, on the
 /// curve `E`) and have live targets, and returns where the run ends. `known` is a target
