@@ -168,12 +168,15 @@ int renameAside(const fs::path& from, fs::path& to) {
     std::string base = from.string() + ".corrupt-" + utcStamp();
     for (int counter = 1;; ++counter) {
         to = counter == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(counter));
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
             return 0;
         }
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) return errno;
-        // The file system cannot refuse to replace: check first, accepting the small race.
+#endif
+        // The system or file system cannot refuse to replace: check first, accepting the small
+        // race.
         std::error_code ec;
         if (fs::exists(to, ec) || ec) continue;
         if (::rename(from.c_str(), to.c_str()) == 0) return 0;
