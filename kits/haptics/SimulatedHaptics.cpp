@@ -1,9 +1,10 @@
 #include "kits/haptics/SimulatedHaptics.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+
+#include "engine/core/FloatText.h"
 
 namespace kits::haptics {
 
@@ -14,11 +15,7 @@ namespace {
 // Floats go out as their shortest decimal spelling, so a trace reads 0.3 rather than the
 // double nearest the float 0.3; read back as a float it is the same number.
 json number(float value) {
-    char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    double shortest = value;
-    if (ec == std::errc{}) std::from_chars(text, end, shortest);
-    return shortest;
+    return std::strtod(eng::shortestText(value).c_str(), nullptr);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "game/activities/donut/donutScript.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <string>
 
+#include "engine/core/FloatText.h"
 #include "engine/core/Text.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -101,13 +101,6 @@ void setWeights(const std::vector<eng::Ref<eng::SkinnedMeshRenderer>>& meshes, f
     for (const auto& m : meshes) {
         if (m) m->setBlendShapeWeight(0, weight);
     }
-}
-
-/// The shortest text that reads back as the same float.
-std::string shortest(float v) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return ec == std::errc() ? std::string(buffer, end) : std::to_string(v);
 }
 
 std::string rgba(const eng::Color& c) {
@@ -579,7 +572,7 @@ void donutScript::needleStage() {
 
 void donutScript::paintingStage() {
     b7Val += time().deltaTime;
-    log().info("value of 7 = " + shortest(b7Val));
+    log().info("value of 7 = " + eng::shortestText(b7Val));
     if (b7Val < kPaintSeconds) return;
     if (eng::GameObject* cap = parts_.need(capObj, val - 1, "capObj")) {
         // Its painter stays on: the last stroke may still land.
