@@ -237,7 +237,8 @@ RunReport ScriptRunner::run(const InputScript& script) {
 
     (void)host.kits().configure(script.kits);  // checked when the script was read
     if (!options_.prefsFile.empty()) runtime.prefs().open(options_.prefsFile);
-    for (const auto& [key, value] : script.prefs) {
+    for (const auto& entry : script.prefs) {
+        const auto& key = entry.first;  // some compilers cannot capture a binding
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
@@ -245,7 +246,7 @@ RunReport ScriptRunner::run(const InputScript& script) {
                 if constexpr (std::is_same_v<T, float>) runtime.prefs().setFloat(key, v);
                 if constexpr (std::is_same_v<T, std::string>) runtime.prefs().setString(key, v);
             },
-            value);
+            entry.second);
     }
     if (!runtime.loadSceneNow(script.start, std::move(prepared.value()))) {
         return malformed(startWhere + "could not be loaded (see the log)");

@@ -29,8 +29,9 @@ eng::Result<SimulatedAdsSettings> SimulatedAds::readSettings(const json& j) cons
     SimulatedAdsSettings s = settings_;
     s.consentSet.reset();
     for (const auto& [key, value] : j.items()) {
-        const auto wrong = [&key](const char* want) {
-            return eng::Error{"ads: setting \"" + key + "\" must be " + want};
+        const std::string& name = key;  // some compilers cannot capture a binding
+        const auto wrong = [&name](const char* want) {
+            return eng::Error{"ads: setting \"" + name + "\" must be " + want};
         };
         if (key == "interstitialFill" || key == "consentSet") {
             if (!value.is_boolean()) return wrong("true or false");

@@ -36,8 +36,9 @@ eng::Result<SimulatedConsentSettings> SimulatedConsent::readSettings(const json&
     static constexpr const char* kStatuses =
         "\"unknown\", \"notRequired\", \"required\" or \"obtained\"";
     for (const auto& [key, value] : j.items()) {
-        const auto wrong = [&key](const std::string& want) {
-            return eng::Error{"consent: setting \"" + key + "\" must be " + want};
+        const std::string& name = key;  // some compilers cannot capture a binding
+        const auto wrong = [&name](const std::string& want) {
+            return eng::Error{"consent: setting \"" + name + "\" must be " + want};
         };
         if (key == "status") {
             const auto status =
