@@ -110,14 +110,22 @@ std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(std::string_view name) {
     // The loading thread reads, checks and readies the scene; activation on the main thread
     // only builds the objects and runs their hooks.
     SceneProvider* provider = sceneProvider_;
-    load->work_ =
-        std::async(std::launch::async, [provider, n = std::string(name), warm = warmsAssets_]() {
-            auto text = provider->read(n);
-            if (!text) return Result<std::unique_ptr<PreparedScene>>(Error{text.error()});
-            auto prepared = provider->prepare(n, text.value());
-            if (prepared && warm) prepared.value()->warmAssets();
-            return prepared;
-        });
+    auto work = [provider, n = std::string(name), warm = warmsAssets_]() {
+        auto text = provider->read(n);
+        if (!text) return Result<std::unique_ptr<PreparedScene>>(Error{text.error()});
+        auto prepared = provider->prepare(n, text.value());
+        if (prepared && warm) prepared.value()->warmAssets();
+        return prepared;
+    };
+#ifdef __EMSCRIPTEN__
+    // A web page has no threads unless every host serves special headers, and a loading thread
+    // that never starts would hang the load silently: read and prepare here instead.
+    std::promise<Result<std::unique_ptr<PreparedScene>>> ready;
+    ready.set_value(work());
+    load->work_ = ready.get_future();
+#else
+    load->work_ = std::async(std::launch::async, std::move(work));
+#endif
     trace_.emit("scene", {{"event", "load"}, {"name", name}, {"mode", "async"}});
     asyncLoads_.push_back(load);
     return load;
