@@ -200,7 +200,8 @@ std::shared_ptr<Mesh> SkinnedMeshRenderer::drawnMesh() const {
     if (inPlace) {
         source->bakeVertices(weights, baked_->editVertices());
         if (!source->normals().empty()) source->bakeNormals(weights, baked_->editNormals());
-        if (!source->uvs().empty()) std::ranges::copy(source->uvs(), baked_->editUvs().begin());
+        if (!source->uvs().empty())
+            std::copy(source->uvs().begin(), source->uvs().end(), baked_->editUvs().begin());
     } else {
         if (!baked_) baked_ = std::make_shared<Mesh>();
         baked_->name = source->name + " (Baked)";

@@ -37,7 +37,7 @@ StepResult stepSprings(std::span<glm::vec3> displaced, std::span<glm::vec3> velo
         const float before = d[i];
         springAxis(d[i], v[i], r[i], springForce, retained, dt, s);
         moved |= d[i] != before;
-        busy |= (std::fabs(d[i] - r[i]) >= offsetLimit) | (std::fabs(v[i]) >= settleSpeed);
+        busy |= int(std::fabs(d[i] - r[i]) >= offsetLimit) | int(std::fabs(v[i]) >= settleSpeed);
     }
     return {moved != 0, busy == 0};
 }
