@@ -31,44 +31,49 @@ void CarController::update() {
     for (std::size_t i = 0; i < truck_Infos.size(); ++i) {
         const Dot_Truck& pair = truck_Infos[i];
         for (eng::WheelCollider* wheel : {pair.leftWheel.get(), pair.rightWheel.get()}) {
-            if (!wheel) continue;  // said by place()
-            if (pair.steering)
+            if (!wheel) continue;  // said by lay()
+            if (pair.steering) {
                 wheel->steerAngle = maxSteeringAngle * h * (pair.reverseTurn ? -1.0f : 1.0f);
+            }
             if (pair.motor) wheel->motorTorque = drive;
             wheel->brakeTorque = brake;  // every pair brakes
         }
-        current_ = static_cast<int>(i);
-        VisualizeWheel(pair);
+        lay(pair, static_cast<int>(i));
     }
-    current_ = -1;
 }
 
 void CarController::VisualizeWheel(const Dot_Truck& wheelPair) {
-    place(wheelPair.leftWheel, wheelPair.leftWheelMesh, "left");
-    place(wheelPair.rightWheel, wheelPair.rightWheelMesh, "right");
+    lay(wheelPair, -1);
 }
 
-void CarController::place(const eng::Ref<eng::WheelCollider>& wheel,
-                          const eng::Ref<eng::GameObject>& mesh, const char* side) {
-    if (!wheel || !mesh) {
-        // Said once for each pair of the list; a pair passed from elsewhere is not tracked.
-        const bool listed = current_ >= 0;
-        if (listed && told_[static_cast<std::size_t>(current_)]) return;
-        if (listed) told_[static_cast<std::size_t>(current_)] = true;
-        std::string line = "CarController: wheel pair ";
-        line += listed ? std::to_string(current_) : std::string("(not in truck_Infos)");
-        line += " has no ";
-        line += side;
-        line += wheel ? " wheel mesh" : " wheel";
-        line += "; that wheel is skipped";
-        log().error(line);
-        return;
+void CarController::lay(const Dot_Truck& wheelPair, int pair) {
+    const bool left = place(wheelPair.leftWheel, wheelPair.leftWheelMesh);
+    const bool right = place(wheelPair.rightWheel, wheelPair.rightWheelMesh);
+    if (left && right) return;
+    if (pair >= 0) {
+        if (told_[static_cast<std::size_t>(pair)]) return;
+        told_[static_cast<std::size_t>(pair)] = true;
     }
+    std::string line = "CarController: wheel pair ";
+    line += pair >= 0 ? std::to_string(pair) : std::string("(not in truck_Infos)");
+    line += " has no ";
+    const bool leftMissing = !left;
+    line += leftMissing ? "left" : "right";
+    const bool noCollider = leftMissing ? !wheelPair.leftWheel : !wheelPair.rightWheel;
+    line += noCollider ? " wheel" : " wheel mesh";
+    line += "; that wheel is skipped";
+    log().error(line);
+}
+
+bool CarController::place(const eng::Ref<eng::WheelCollider>& wheel,
+                          const eng::Ref<eng::GameObject>& mesh) {
+    if (!wheel || !mesh) return false;
     glm::vec3 position;
     glm::quat rotation;
     wheel->getWorldPose(position, rotation);
     mesh->transform().setPosition(position);
     mesh->transform().setRotation(rotation);
+    return true;
 }
 
 }  // namespace game::demo

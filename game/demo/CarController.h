@@ -39,10 +39,11 @@ class CarController : public eng::Script {
     void VisualizeWheel(const Dot_Truck& wheelPair);
 
   private:
-    void place(const eng::Ref<eng::WheelCollider>& wheel, const eng::Ref<eng::GameObject>& mesh,
-               const char* side);
+    /// Lays one pair; `pair` is its place in truck_Infos (-1 for a pair from elsewhere), so a
+    /// missing wheel is said once for each pair of the list.
+    void lay(const Dot_Truck& wheelPair, int pair);
+    bool place(const eng::Ref<eng::WheelCollider>& wheel, const eng::Ref<eng::GameObject>& mesh);
     std::vector<bool> told_;  ///< per pair: its missing parts said
-    int current_ = -1;        ///< the pair of the list being laid, while update() runs
 };
 
 }  // namespace game::demo

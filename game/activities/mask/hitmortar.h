@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Script.h"
+#include "game/activities/shared/SceneParts.h"
 
 namespace game {
 
@@ -20,6 +21,9 @@ class hitmortar : public eng::Script {
     static constexpr int kMostParts = 10;
 
     void onTriggerEnter(eng::Collider& other) override;
+
+  private:
+    activity::SceneParts parts_{*this, "hitmortar"};
 };
 
 }  // namespace game

@@ -23,14 +23,14 @@ void SceneParts::missing(const char* what, int index) const {
 }
 
 void SceneParts::letGo(eng::GameObject* piece, const eng::Ref<eng::GameObject>& holder,
-                       const char* what) const {
+                       const char* what, const char* holderName) const {
     if (!piece) return;
     if (!piece->getComponent<eng::Collider>() || !piece->getComponent<eng::Rigidbody>()) {
         owner_.runtime().log().error(std::string(activity_) + ": " + what + " \"" +
                                      eng::printable(piece->path()) +
                                      "\" lacks a collider or a rigid body; it is let go as it is");
     }
-    activity::letGo(*piece, need(holder, "objP"));
+    activity::letGo(*piece, need(holder, holderName));
 }
 
 }  // namespace game::activity

@@ -42,9 +42,9 @@ class SceneParts {
         if (auto* o = need(object, what)) o->setActive(shown);
     }
     /// Lets `piece` fall into `holder` (see activity::letGo); a piece without a collider or a
-    /// body is said and let go as it is.
-    void letGo(eng::GameObject* piece, const eng::Ref<eng::GameObject>& holder,
-               const char* what) const;
+    /// body is said and let go as it is. `holderName` names the holder in the lines.
+    void letGo(eng::GameObject* piece, const eng::Ref<eng::GameObject>& holder, const char* what,
+               const char* holderName = "objP") const;
 
   private:
     void missing(const char* what, int index) const;
