@@ -156,10 +156,10 @@ void Physics::Impl::dropPending(BodyEntry& b) {
 void Physics::Impl::sync(std::uint64_t fresh) {
     // Re-home collider entries whose settings changed (collect first: placing edits maps).
     std::vector<ColliderEntry*> stale;
-    for (auto& [c, e] : colliders) {
+    for (auto& [serial, e] : colliderOrder) {
         if (fresh && e->builtBy == fresh) continue;
         if (outOfDate(*e)) {
-            stale.push_back(e.get());
+            stale.push_back(e);
         } else if (e->mesh && !e->edges && !e->trigger && ++e->unchangedSteps >= kEdgeDelaySteps) {
             smoothEdges(*e);
         }
@@ -168,7 +168,7 @@ void Physics::Impl::sync(std::uint64_t fresh) {
               [](const ColliderEntry* x, const ColliderEntry* y) { return x->serial < y->serial; });
     for (ColliderEntry* e : stale) place(*e);
 
-    for (auto& [c, e] : colliders) {
+    for (auto& [serial, e] : colliderOrder) {
         if (!e->object || (fresh && e->builtBy == fresh)) continue;
         const Pose p = worldPose(*e->collider, e->desc.center);
         if (e->hasPose && p == e->lastPose) continue;
@@ -178,7 +178,7 @@ void Physics::Impl::sync(std::uint64_t fresh) {
         e->object->setWorldTransform(toBt(p.position, p.rotation));
         world.updateSingleAabb(e->object.get());
     }
-    for (auto& [r, b] : bodies) {
+    for (auto& [serial, b] : bodyOrder) {
         if (fresh && b->builtBy == fresh) continue;
         if (b->usesCompound) {
             // Child colliders on descendants may have moved within the body.
@@ -197,13 +197,13 @@ void Physics::Impl::sync(std::uint64_t fresh) {
                 b->body->activate(true);  // its contacts are out of date
             }
         }
-        const Transform& t = r->transform();
+        const Transform& t = b->rigidbody->transform();
         const Pose p{t.position(), t.rotation()};
         if (p == b->lastPose) {
             if (b->kinematic) settleKinematic(*b);
             continue;
         }
-        if (!acceptPose(*r, p, b->badPose)) continue;
+        if (!acceptPose(*b->rigidbody, p, b->badPose)) continue;
         b->lastPose = p;
         b->stillSteps = 0;
         const btTransform pose = toBt(p.position, p.rotation);
@@ -276,6 +276,8 @@ Physics::~Physics() {
     }
     for (auto& [wc, e] : w.wheels) e->wheel->physics_ = nullptr;
     w.wheels.clear();
+    w.bodyOrder.clear();
+    w.colliderOrder.clear();
     w.bodies.clear();
     w.colliders.clear();
 }
@@ -315,7 +317,7 @@ void Physics::fixedStep(float dt) {
     Impl& w = *impl_;
     w.lastDt = dt;
     w.sync(w.flush() ? w.flushes : 0);
-    for (auto& [r, b] : w.bodies) w.driveVehicle(*b, dt);
+    for (auto& [serial, b] : w.bodyOrder) w.driveVehicle(*b, dt);
     w.world.stepSimulation(dt, 0, dt);
     w.writeBack();
     w.updateTriggers();
@@ -341,6 +343,7 @@ void Physics::addCollider(Collider& collider) {
     ColliderEntry& e = *impl_->colliders.try_emplace(&collider).first->second;
     e.collider = &collider;
     e.serial = impl_->nextSerial++;
+    impl_->colliderOrder.emplace(e.serial, &e);
     impl_->joined(collider);
     collider.physics_ = this;
     // Built at the world's next use, with whatever settings and pose it has then: a piece
@@ -356,12 +359,14 @@ void Physics::removeCollider(Collider& collider) {
     if (e->pending) {
         // Never built: nothing in the world and no overlaps to end.
         impl_->dropPending(*e);
+        impl_->colliderOrder.erase(e->serial);
         impl_->colliders.erase(&collider);
         collider.physics_ = nullptr;
         return;
     }
     impl_->unplace(*e, true);
     std::vector<Pair> gone = impl_->dropPairs(collider);
+    impl_->colliderOrder.erase(e->serial);
     impl_->colliders.erase(&collider);
     collider.physics_ = nullptr;
     // The collider is still alive (its object frees at the end of the frame), so both sides

@@ -129,6 +129,7 @@ void Physics::addBody(Rigidbody& rb) {
     BodyEntry& b = *w.bodies.try_emplace(&rb).first->second;
     b.rigidbody = &rb;
     b.serial = w.nextSerial++;
+    w.bodyOrder.emplace(b.serial, &b);
     w.joined(rb);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, &b.motion, &w.placeholder);
     b.body = std::make_unique<btRigidBody>(info);
@@ -149,6 +150,7 @@ void Physics::removeBody(Rigidbody& rb) {
     if (b->pending) {
         // Never in the world and nothing placed in it yet: rb keeps the velocities it had.
         w.dropPending(*b);
+        w.bodyOrder.erase(b->serial);
         w.bodies.erase(&rb);
         rb.physics_ = nullptr;
         return;
@@ -173,6 +175,7 @@ void Physics::removeBody(Rigidbody& rb) {
     b->body->setCollisionShape(&w.placeholder);
     for (WheelEntry* wh : wheels) wh->body = nullptr;
     b->wheels.clear();
+    w.bodyOrder.erase(b->serial);
     w.bodies.erase(&rb);
     rb.physics_ = nullptr;
     std::sort(moving.begin(), moving.end(),

@@ -209,9 +209,12 @@ std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance) c
         impl_->describeMeshHit(hit, cb.parts[i], cb.shapeParts[i]);
         hits.push_back(hit);
     }
-    // Bullet reports hits in broadphase order; a mesh may report several faces.
-    std::sort(hits.begin(), hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    // Bullet reports hits in broadphase order; a mesh may report several faces. Stable, so that
+    // faces at the same distance keep that order whatever the standard library's sort does
+    // with ties.
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    });
     std::vector<RaycastHit> once;
     for (const RaycastHit& h : hits) {
         const bool seen = std::any_of(once.begin(), once.end(), [&](const RaycastHit& o) {

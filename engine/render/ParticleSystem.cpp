@@ -11,7 +11,7 @@
 namespace eng {
 
 void ParticleSystem::play() {
-    rng_.seed(static_cast<std::uint32_t>(seed));
+    rng_.setSeed(static_cast<std::uint32_t>(seed));
     playing_ = true;
     cycleTime_ = 0.0f;
     emitDebt_ = 0.0f;
@@ -60,11 +60,10 @@ void ParticleSystem::emit(int count) {
 }
 
 Particle ParticleSystem::spawn() {
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     // A direction inside the cone about local +Z, uniform over the cap's area.
     const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.0f, 180.0f)));
-    const float z = 1.0f - unit(rng_) * (1.0f - cosMax);
-    const float around = unit(rng_) * 6.2831853f;
+    const float z = 1.0f - rng_.value() * (1.0f - cosMax);
+    const float around = rng_.value() * 6.2831853f;
     const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
     const glm::vec3 local(r * std::cos(around), r * std::sin(around), z);
     Particle p;

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <glm/vec3.hpp>
-#include <random>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "engine/core/Value.h"
 
 namespace eng {
@@ -69,7 +69,7 @@ class ParticleSystem : public Component {
     int capacity() const;
     Particle spawn();
     std::vector<Particle> particles_;
-    std::mt19937 rng_{1};
+    Random rng_{1};  // the engine's mapping: the standard distributions differ between libraries
     bool playing_ = false;
     float cycleTime_ = 0.0f;
     float emitDebt_ = 0.0f;  ///< fractional particles owed by the rate

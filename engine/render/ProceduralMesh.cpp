@@ -125,8 +125,9 @@ std::vector<glm::vec3> weldedNormals(const std::vector<glm::vec3>& v,
     }
     std::vector<std::uint32_t> order(v.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    // Stable: each group's sum adds its members in index order, on every standard library.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
     std::vector<glm::vec3> out(v.size());
     for (std::size_t start = 0; start < order.size();) {
         std::size_t end = start;

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -242,6 +243,12 @@ struct Physics::Impl {
     std::unordered_map<const Collider*, physics::InNode<ColliderEntry>> colliders;
     std::unordered_map<const Rigidbody*, physics::InNode<BodyEntry>> bodies;
     std::unordered_map<const WheelCollider*, std::unique_ptr<WheelEntry>> wheels;
+    // The same entries by serial. Each step hands the world its moves in this order: a hash
+    // map's order follows where the allocator put the entries, which changes from run to run
+    // (and between the desktop's and the web's libraries), and the world's pairs, and so the
+    // simulation, follow the order it hears of moves in.
+    std::map<std::uint64_t, ColliderEntry*> colliderOrder;
+    std::map<std::uint64_t, BodyEntry*> bodyOrder;
     std::vector<Pair> pairs;  // sorted; the overlaps as of the last step
     // Joined since the world was last used; built into it together by flush().
     std::vector<ColliderEntry*> pendingColliders;
