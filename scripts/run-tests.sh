@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything with sanitizers (the `ci` preset) and runs the whole test suite.
+# Builds everything with sanitizers (the `ci` preset) and runs the whole test suite, then the
+# web build's checks (scripts/check-web.sh: the WebAssembly runner plays every input script as
+# the desktop does). SLIME_WEB=0 leaves the web checks out, for a quick run while working;
 # SLIME_BENCH=1 additionally builds the optimised benchmarks (build/release/slime_bench).
 set -euo pipefail
 
@@ -18,6 +20,10 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]] && command -v xvfb-run >
     ctest_cmd=(xvfb-run -a -s "-screen 0 1280x720x24" "${ctest_cmd[@]}")
 fi
 "${ctest_cmd[@]}"
+
+if [[ "${SLIME_WEB:-1}" != "0" ]]; then
+    bash scripts/check-web.sh
+fi
 
 if [[ "${SLIME_BENCH:-0}" != "0" ]]; then
     cmake --preset release
