@@ -82,7 +82,8 @@ std::string shortestText(float value) {
     const int highest = count == 1 ? 4 : 5;
     if (d.exponent < lowest || d.exponent > highest) {
         out += digits[0];
-        if (count > 1) out += "." + digits.substr(1);
+        // Appended piece by piece: GCC 12 at -O3 mistakes `"." + substr` for an overlapping copy.
+        if (count > 1) out.append(1, '.').append(digits, 1);
         char exponent[16];
         std::snprintf(exponent, sizeof exponent, "e%+03d", d.exponent + count - 1);
         return out + exponent;
@@ -97,7 +98,7 @@ std::string shortestText(float value) {
     const int point = count + d.exponent;  // digits before the decimal point
     if (point > 0) {
         out += digits.substr(0, static_cast<std::size_t>(point));
-        if (point < count) out += "." + digits.substr(static_cast<std::size_t>(point));
+        if (point < count) out.append(1, '.').append(digits, static_cast<std::size_t>(point));
         return out;
     }
     return out + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
