@@ -256,7 +256,10 @@ std::size_t GlRenderer::BatchKeyHash::operator()(const BatchKey& k) const {
     std::size_t h = std::hash<const void*>()(k.mesh);
     const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
     mix(std::hash<const void*>()(k.material));
-    mix((std::size_t(k.start) << 32) ^ k.count);
+    const std::uint64_t range = (std::uint64_t(k.start) << 32) ^ k.count;
+    mix(std::size_t(range));
+    // A 32-bit build (the page's) would keep only the count.
+    if constexpr (sizeof(std::size_t) < sizeof(range)) mix(std::size_t(range >> 32));
     mix(k.mirrored ? 1 : 0);
     return h;
 }
