@@ -223,6 +223,10 @@ GLuint link(const char* vs, const char* fs, const char* name, const char* define
     const bool es =
         version &&
         std::string_view(reinterpret_cast<const char*>(version)).starts_with("OpenGL ES");
+    return linkAs(es, vs, fs, name, defines);
+}
+
+GLuint linkAs(bool es, const char* vs, const char* fs, const char* name, const char* defines) {
     const std::string vertex = forContext(vs, es);
     // The defines go right after the #version line, which must stay first.
     std::string fragment = forContext(fs, es);

@@ -27,6 +27,9 @@ std::string forContext(const char* source, bool es);
 /// `defines` ("#define MODE 1\n") after its version line; a failure is printed (our shaders
 /// are part of the build).
 GLuint link(const char* vs, const char* fs, const char* name, const char* defines = "");
+/// The same in the form for OpenGL ES 3.0 (`es`) or OpenGL 3.3, whatever the context: a
+/// desktop driver that reads both checks the ES form without a browser.
+GLuint linkAs(bool es, const char* vs, const char* fs, const char* name, const char* defines = "");
 
 inline void uniform(GLint at, const eng::Color& c) {
     gl::Uniform4f(at, c.r, c.g, c.b, c.a);
