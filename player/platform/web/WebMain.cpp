@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -35,6 +36,15 @@ constexpr const char* kPrefsFile = "/prefs/prefs.json";
 // clang-format off
 EM_JS(void, slime_js_console_error, (const char* text), {
     console.error(UTF8ToString(text));
+});
+
+// A start that failed says so on the page too, where the player looks.
+EM_JS(void, slime_js_show_problem, (const char* text), {
+    var line = document.getElementById("status");
+    if (line) {
+        line.textContent = "The game cannot start: " + UTF8ToString(text);
+        line.style.display = "block";
+    }
 });
 
 EM_JS(char*, slime_js_query, (), {
@@ -176,6 +186,12 @@ void fail(const std::string& text) {
     slime_js_console_error(("slime: " + text).c_str());
 }
 
+/// A problem the game cannot start past: on the console and on the page.
+void fatal(const std::string& text) {
+    fail(text);
+    slime_js_show_problem(text.c_str());
+}
+
 void frame() {
     if (page->stopped) return;
     const double now = emscripten_get_now();
@@ -216,11 +232,11 @@ bool loadStartScene() {
         }
     }
     if (!page->session->host().provider().buildListError().empty()) {
-        fail(page->session->host().provider().buildListError());
+        fatal(page->session->host().provider().buildListError());
         return false;
     }
     if (!runtime.loadScene(0)) {
-        fail("scene 0 of the build list does not load (see above)");
+        fatal("scene 0 of the build list does not load (see the console)");
         return false;
     }
     return true;
@@ -234,7 +250,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void slime_web_begin() {
     auto context = GlContext::create({true, {540, 960}, "Slime Workshop"});
     if (!context) {
-        fail(context.error());
+        fatal(context.error());
         return;
     }
     page->gl = std::move(context.value());
