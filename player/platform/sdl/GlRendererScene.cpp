@@ -268,8 +268,8 @@ GlRenderer::Level GlRenderer::detailFor(GpuMesh& g, const eng::DrawItem& item, f
     const Level own{item.indexStart, item.indexCount, 0.0f};
     // A mesh edited in play changes again before its levels would pay; layers and the bases
     // under them must cover the very same pixels at the very same depth.
-    if (!simplification_ || g.changes || item.indexCount < kSimplifyMinIndices || item.layer || !item.renderer ||
-        drawsLayers(*item.renderer, *item.mesh)) {
+    if (!simplification_ || g.changes || item.indexCount < kSimplifyMinIndices || item.layer ||
+        !item.renderer || drawsLayers(*item.renderer, *item.mesh)) {
         return own;
     }
     const glm::mat3 m(item.model);
