@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the C libraries the web build links (Bullet, FreeType, SDL2, SDL2_ttf) with emscripten,
-# from Debian's own source packages, into a cached prefix; installs Debian's emscripten first if
-# it is missing. The prefix is named after a hash of this script, so editing the recipe starts a
+# Builds the libraries the web build links (Bullet, FreeType, SDL2, SDL2_ttf, meshoptimizer) with
+# emscripten, from Debian's own source packages, into a cached prefix; installs Debian's
+# emscripten first if it is missing. The prefix is named after a hash of this script, so editing the recipe starts a
 # fresh prefix and an unchanged one is reused. Prints the prefix on the last line.
 #
 #   SLIME_WEB_PREFIX  where to install (default ~/.cache/slime-web/<hash>)
@@ -222,6 +222,20 @@ Cflags: -I\${prefix}/include/SDL2
 Libs: -L\${prefix}/lib -lSDL2_ttf
 PC
     touch "$(done_mark sdl2-ttf)"
+fi
+
+# --- meshoptimizer -----------------------------------------------------------------------------
+# The renderer simplifies small objects' triangles with it; the page draws as the desktop does.
+if [[ ! -f "$(done_mark meshoptimizer)" ]]; then
+    src="$(fetch meshoptimizer)"
+    [[ -f "${src}/src/meshoptimizer.h" ]] || fail "${src} has no src/meshoptimizer.h"
+    say "building meshoptimizer"
+    list="${work}/meshoptimizer-files.txt"
+    (cd "${src}" && find src -maxdepth 1 -name '*.cpp' | sort) >"${list}"
+    compile_archive "${prefix}/lib/libmeshoptimizer.a" "${work}/meshoptimizer-obj" "${list}" \
+        "${src}" -O2 -Wno-everything
+    cp "${src}/src/meshoptimizer.h" "${prefix}/include/"
+    touch "$(done_mark meshoptimizer)"
 fi
 
 say "all libraries are in ${prefix}"

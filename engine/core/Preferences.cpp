@@ -412,6 +412,7 @@ void Preferences::save() {
         ::close(dirFd);
     }
     dirty_ = false;
+    ++saves_;
 }
 
 fs::path Preferences::defaultPath() {

@@ -2,6 +2,7 @@
 // kept in one JSON file that is replaced atomically on save (format: docs/preferences.md).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -54,6 +55,9 @@ class Preferences {
     void save();
     /// True when memory holds changes the file does not have yet.
     bool dirty() const { return dirty_; }
+    /// Good saves so far: a platform whose files need flushing to lasting storage after each
+    /// one (a web page's) watches it change.
+    std::uint64_t saveCount() const { return saves_; }
 
     /// Where the game keeps its preferences: $SLIME_PREFS, else under $XDG_DATA_HOME (when
     /// absolute), else under $HOME/.local/share, else "prefs.json" in the working directory.
@@ -78,6 +82,7 @@ class Preferences {
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    std::uint64_t saves_ = 0;
 };
 
 }  // namespace eng

@@ -22,8 +22,10 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-/// Only web links: other schemes (javascript:, file:, custom handlers) can run or expose
-/// things on the player's machine, and whitespace or control bytes have no place in a link.
+}  // namespace
+
+// Only web links: other schemes (javascript:, file:, custom handlers) can run or expose
+// things on the player's machine, and whitespace or control bytes have no place in a link.
 bool isWebLink(std::string_view url) {
     for (unsigned char c : url) {
         if (isControlOrSpace(c)) return false;
@@ -34,8 +36,6 @@ bool isWebLink(std::string_view url) {
     }
     return false;
 }
-
-}  // namespace
 
 bool RecordingUrlOpener::open(const std::string& url) {
     urls_.push_back(url);

@@ -11,6 +11,9 @@ namespace eng {
 class Log;
 class Trace;
 
+/// True for a link the game may open: http or https, valid UTF-8, no spaces or control bytes.
+bool isWebLink(std::string_view url);
+
 /// The platform action of opening a link; the URL has already been checked.
 class UrlOpener {
   public:

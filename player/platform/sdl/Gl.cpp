@@ -9,6 +9,14 @@ SLIME_GL_FUNCTIONS(SLIME_GL_DEFINE)
 #undef SLIME_GL_DEFINE
 
 bool load(const char** missing) {
+#ifdef __EMSCRIPTEN__
+    // Every function is the WebGL binding itself: no lookup table of names to carry.
+    (void)missing;
+#define SLIME_GL_BIND(type, name) name = &::gl##name;
+    SLIME_GL_FUNCTIONS(SLIME_GL_BIND)
+#undef SLIME_GL_BIND
+    return true;
+#else
 #define SLIME_GL_LOAD(type, name)                                     \
     name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
     if (!name) {                                                      \
@@ -18,6 +26,7 @@ bool load(const char** missing) {
     SLIME_GL_FUNCTIONS(SLIME_GL_LOAD)
 #undef SLIME_GL_LOAD
     return true;
+#endif
 }
 
 }  // namespace gl

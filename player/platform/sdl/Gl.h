@@ -1,9 +1,14 @@
 // The OpenGL 3.3 core functions the renderer uses, loaded at run time through SDL so that one
-// binary works on any driver. Our pointers live in namespace gl (gl::DrawArrays) because the
-// system's GL headers declare the same names globally.
+// binary works on any driver; in the browser the same calls are OpenGL ES 3.0's (WebGL 2).
+// Our pointers live in namespace gl (gl::DrawArrays) because the system's GL headers declare
+// the same names globally.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 // One line per function: its pointer type and its name without the "gl" prefix.
 #define SLIME_GL_FUNCTIONS(X)                                                  \

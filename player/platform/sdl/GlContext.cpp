@@ -51,9 +51,18 @@ eng::Result<std::unique_ptr<GlContext>> GlContext::create(const Options& options
     }();
     if (!started.empty()) return eng::Error{"cannot start SDL video with OpenGL: " + started};
     std::unique_ptr<GlContext> c(new GlContext());
+#ifdef __EMSCRIPTEN__
+    // WebGL 2: OpenGL ES 3.0, which the renderer's calls and its shaders' ES form keep to.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    const char* const kind = "a WebGL 2";
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const char* const kind = "an OpenGL 3.3";
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // The window's own buffer has one sample: which driver draws is known only once the
@@ -68,7 +77,7 @@ eng::Result<std::unique_ptr<GlContext>> GlContext::create(const Options& options
     if (!c->window_) return eng::Error{std::string("cannot open a window: ") + SDL_GetError()};
     c->context_ = SDL_GL_CreateContext(c->window_);
     if (!c->context_) {
-        return eng::Error{std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError()};
+        return eng::Error{std::string("cannot make ") + kind + " context: " + SDL_GetError()};
     }
     const char* missing = nullptr;
     if (!gl::load(&missing)) {

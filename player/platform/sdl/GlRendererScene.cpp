@@ -256,7 +256,10 @@ std::size_t GlRenderer::BatchKeyHash::operator()(const BatchKey& k) const {
     std::size_t h = std::hash<const void*>()(k.mesh);
     const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
     mix(std::hash<const void*>()(k.material));
-    mix((std::size_t(k.start) << 32) ^ k.count);
+    const std::uint64_t range = (std::uint64_t(k.start) << 32) ^ k.count;
+    mix(std::size_t(range));
+    // A 32-bit build (the page's) would keep only the count.
+    if constexpr (sizeof(std::size_t) < sizeof(range)) mix(std::size_t(range >> 32));
     mix(k.mirrored ? 1 : 0);
     return h;
 }
@@ -265,8 +268,8 @@ GlRenderer::Level GlRenderer::detailFor(GpuMesh& g, const eng::DrawItem& item, f
     const Level own{item.indexStart, item.indexCount, 0.0f};
     // A mesh edited in play changes again before its levels would pay; layers and the bases
     // under them must cover the very same pixels at the very same depth.
-    if (!simplification_ || g.changes || item.indexCount < kSimplifyMinIndices || item.layer || !item.renderer ||
-        drawsLayers(*item.renderer, *item.mesh)) {
+    if (!simplification_ || g.changes || item.indexCount < kSimplifyMinIndices || item.layer ||
+        !item.renderer || drawsLayers(*item.renderer, *item.mesh)) {
         return own;
     }
     const glm::mat3 m(item.model);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace player::platform::shaders {
 
@@ -206,11 +207,31 @@ GLuint compile(GLenum kind, const char* source, const char* name) {
 
 }  // namespace
 
+std::string forContext(const char* source, bool es) {
+    std::string text = source;
+    if (es) {
+        // The same language but for its first line, and a fragment shader must choose a
+        // precision; full precision keeps the picture the desktop's.
+        text.replace(0, text.find('\n'),
+                     "#version 300 es\nprecision highp float;\nprecision highp int;");
+    }
+    return text;
+}
+
 GLuint link(const char* vs, const char* fs, const char* name, const char* defines) {
+    const GLubyte* version = gl::GetString(GL_VERSION);
+    const bool es =
+        version &&
+        std::string_view(reinterpret_cast<const char*>(version)).starts_with("OpenGL ES");
+    return linkAs(es, vs, fs, name, defines);
+}
+
+GLuint linkAs(bool es, const char* vs, const char* fs, const char* name, const char* defines) {
+    const std::string vertex = forContext(vs, es);
     // The defines go right after the #version line, which must stay first.
-    std::string fragment = fs;
+    std::string fragment = forContext(fs, es);
     fragment.insert(fragment.find('\n') + 1, defines);
-    GLuint v = compile(GL_VERTEX_SHADER, vs, name);
+    GLuint v = compile(GL_VERTEX_SHADER, vertex.c_str(), name);
     GLuint f = compile(GL_FRAGMENT_SHADER, fragment.c_str(), name);
     GLuint p = gl::CreateProgram();
     gl::AttachShader(p, v);

@@ -396,6 +396,31 @@ TEST_F(PreferencesTest, AFailedSaveLogsAndKeepsEverythingForTheNextTry) {
     EXPECT_EQ(again.getString("name"), "Goo");
 }
 
+// A web page copies the file to lasting storage after each save it sees counted: a count that
+// moved without a write would copy nothing new, one that stayed after a write would lose it.
+TEST_F(PreferencesTest, TheSaveCountMovesOnlyWhenTheFileWasWritten) {
+    Preferences prefs(log_, trace_);
+    prefs.setInt("a", 1);
+    prefs.save();
+    EXPECT_EQ(prefs.saveCount(), 0u) << "no file bound";
+
+    fs::path blocker = dir_ / "blocker";
+    writeBytes(blocker, "a file where a directory should be");
+    ASSERT_TRUE(prefs.open(blocker / "prefs.json"));
+    prefs.setInt("a", 2);
+    prefs.save();
+    EXPECT_EQ(prefs.saveCount(), 0u) << "the write failed";
+
+    ASSERT_TRUE(prefs.open(file_));
+    prefs.save();
+    EXPECT_EQ(prefs.saveCount(), 0u) << "nothing changed since the file was read";
+    prefs.setInt("a", 3);
+    prefs.save();
+    EXPECT_EQ(prefs.saveCount(), 1u);
+    prefs.save();
+    EXPECT_EQ(prefs.saveCount(), 1u) << "already saved";
+}
+
 TEST_F(PreferencesTest, InvalidUtf8IsRefusedWithoutTouchingTheStore) {
     LogRecorder recorder(log_);
     Preferences prefs(log_, trace_);

@@ -163,6 +163,79 @@ TEST(MouseTouchInputTest, aHeldPointerTurnsTheMouseAxesOnly) {
     EXPECT_EQ(input.mousePosition(), glm::vec2(220, 160));
 }
 
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;  // fractions of the window, as SDL reports fingers
+    e.tfinger.y = y;
+    return e;
+}
+
+/// The touches of a frame as (finger id, phase), in the order the game sees them.
+std::vector<std::pair<int, eng::TouchPhase>> touchesOf(const eng::Input& input) {
+    std::vector<std::pair<int, eng::TouchPhase>> out;
+    for (const eng::Touch& t : input.touches()) out.emplace_back(t.fingerId, t.phase);
+    return out;
+}
+
+// Fingers of a touch screen are touches of their own beside the mouse: each keeps its id while
+// down, a lifted id is given to the next finger, and SDL's mouse copy of a finger is not a
+// second touch.
+TEST(MouseTouchInputTest, eachFingerIsATouchOfItsOwn) {
+    using P = eng::TouchPhase;
+    using Touches = std::vector<std::pair<int, P>>;
+    eng::Input input;
+    MouseTouchInput touch;
+    touch.setWindowSize({540, 960});
+    auto frame = [&](std::initializer_list<SDL_Event> events) {
+        for (const SDL_Event& e : events) touch.handle(e, input, halfScale, nullptr, kScreen);
+        touch.beginFrame(input);
+        input.beginFrame();
+        return touchesOf(input);
+    };
+    SDL_Event copyDown = mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);
+    copyDown.button.which = SDL_TOUCH_MOUSEID;
+    SDL_Event copyMove = mouseMotion(20, 20, 10, 10);
+    copyMove.motion.which = SDL_TOUCH_MOUSEID;
+
+    EXPECT_EQ(frame({finger(SDL_FINGERDOWN, 70, 0.5f, 0.25f), copyDown, copyMove}),
+              (Touches{{0, P::Began}}));
+    EXPECT_EQ(input.getTouch(0).position, glm::vec2(540, 1440));
+    EXPECT_EQ(input.mousePosition(), glm::vec2(540, 1440)) << "finger 0 is the pointer";
+    EXPECT_EQ(frame({finger(SDL_FINGERDOWN, 9, 0.1f, 0.9f)}),
+              (Touches{{0, P::Stationary}, {1, P::Began}}));
+    EXPECT_EQ(frame({finger(SDL_FINGERMOTION, 70, 0.6f, 0.25f)}),
+              (Touches{{0, P::Moved}, {1, P::Stationary}}));
+    EXPECT_EQ(input.getTouch(0).position, glm::vec2(648, 1440));
+    EXPECT_EQ(frame({finger(SDL_FINGERUP, 70, 0.6f, 0.25f)}),
+              (Touches{{0, P::Ended}, {1, P::Stationary}}));
+    // The mouse joins in, taking the id the first finger left.
+    EXPECT_EQ(frame({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 270, 480)}),
+              (Touches{{1, P::Stationary}, {0, P::Began}}));
+    EXPECT_EQ(frame({finger(SDL_FINGERDOWN, 70, 0.2f, 0.2f)}),
+              (Touches{{1, P::Stationary}, {0, P::Stationary}, {2, P::Began}}));
+    // A motion or lift of a finger that never went down is nobody's.
+    EXPECT_EQ(frame({finger(SDL_FINGERUP, 5, 0.2f, 0.2f), finger(SDL_FINGERMOTION, 6, 0.2f, 0.2f)}),
+              (Touches{{1, P::Stationary}, {0, P::Stationary}, {2, P::Stationary}}));
+    // A page sent to the background may never hear its fingers lift.
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    const Touches ended = frame({lost});
+    EXPECT_EQ(ended.size(), 3u);
+    for (const auto& [id, phase] : ended) EXPECT_EQ(phase, P::Ended) << "finger " << id;
+    EXPECT_TRUE(frame({}).empty());
+}
+
+TEST(MouseTouchInputTest, fingersWaitForTheWindowSize) {
+    eng::Input input;
+    MouseTouchInput touch;
+    touch.handle(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), input, halfScale, nullptr, kScreen);
+    input.beginFrame();
+    EXPECT_EQ(input.touchCount(), 0) << "a finger placed on a window of no size lands nowhere";
+}
+
 // Escape with the pointer held lets it go and keeps it free against a scene that asks for the
 // lock every frame, until a click; Escape with it free quits.
 TEST(DesktopCursorTest, escapeLetsAHeldPointerGoBeforeItQuits) {
@@ -247,6 +320,31 @@ TEST_F(OverlayTest, interstitialClosesOnItsCloseButtonAndKeepsTheClickFromTheGam
     host_->runtime().step(0.016f);
     EXPECT_TRUE(closed);
     EXPECT_EQ(host_->runtime().input().touchCount(), 0);
+}
+
+// A finger on a full-screen ad answers it as a click does; a second finger meanwhile reaches
+// neither the ad nor the game.
+TEST_F(OverlayTest, aFingerTapsTheOverlayAndAnotherStaysOffTheGame) {
+    ads().showInterstitial(std::nullopt, [] {});
+    KitOverlays overlays(host_->kits());
+    MouseTouchInput touch;
+    touch.setWindowSize({540, 960});
+    glm::vec2 close{};
+    for (const OverlayShape& s : overlays.shapes(kScreen, 0.0)) {
+        if (s.kind == OverlayShape::Kind::Text && s.text == "\u00d7") close = s.rect.center();
+    }
+    const glm::vec2 at{close.x / 1080.0f, 1.0f - close.y / 1920.0f};
+    eng::Input& input = host_->runtime().input();
+    for (const SDL_Event& e :
+         {finger(SDL_FINGERDOWN, 4, at.x, at.y), finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f),
+          finger(SDL_FINGERUP, 5, 0.5f, 0.5f)}) {
+        touch.handle(e, input, halfScale, &overlays, kScreen);
+    }
+    EXPECT_TRUE(ads().interstitialShowing());
+    touch.handle(finger(SDL_FINGERUP, 4, at.x, at.y), input, halfScale, &overlays, kScreen);
+    EXPECT_FALSE(ads().interstitialShowing());
+    host_->runtime().step(0.016f);
+    EXPECT_EQ(input.touchCount(), 0);
 }
 
 TEST_F(OverlayTest, rewardedVideoAnswersWithTheChoiceClicked) {
