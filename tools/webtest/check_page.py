@@ -1,0 +1,250 @@
+"""Plays the web page in headless Chromium by touch, frame by frame, and compares its pictures
+with the desktop runner's shots of the same frames (docs/web.md, "The browser test").
+
+    python3 tools/webtest/check_page.py --page build/web/play --native build/ci/slime [--out DIR]
+
+One plan drives both: each touch goes to the page through the DevTools protocol at the CSS
+point of its virtual-screen point, and into an input script for `slime script` at that point,
+in the same frame; both run at the same fixed frame time. Exit 0 when every picture is within
+the tolerance, every scene is the one expected and the page logged no error."""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import devtools  # noqa: E402
+import pictures  # noqa: E402
+
+DT = 0.0166667
+
+# The page as a phone shows it: 540 x 960 CSS pixels at two device pixels each, so the canvas
+# is drawn at the virtual screen's own size and the runner's shots need no scaling.
+PAGE_SIZE = (540, 960)
+PAGE_SCALE = 2.0
+
+# Virtual-screen points (origin bottom-left). Even numbers land on whole CSS pixels, which is
+# all the browser's touch events carry into the page.
+CONSENT = (540, 728)  # inside "Consent", and on no card of the selection screen under it
+ROLL_SLIME_CARD = (300, 1356)
+COLOUR_DOTS = [(x, 318) for x in (114, 256, 398, 540, 682, 824, 966)]
+
+# The plan: ("frames", n); ("down", point) and ("up", point), finger 0 going down or up, one
+# frame each; ("scene", name), what both must show; ("expect", {...}), a check only the runner
+# can make (an expect step); ("shot", name). The consent form is up from frame 3 until answered
+# on the page; the runner answers it by itself a frame later, so the pictures are compared
+# where both show it and once both have left it.
+def tap(point):
+    return [("down", point), ("up", point)]
+
+
+PLAN = [
+    ("frames", 1),
+    ("scene", "selection"),
+    ("frames", 2),
+    ("shot", "consent"),
+    ("frames", 20),
+    *tap(CONSENT),
+    ("frames", 30),
+    ("shot", "selection"),
+    *tap(ROLL_SLIME_CARD),
+    ("frames", 30),
+    ("scene", "selection"),  # the loading screen fills its bar for a second first
+    ("frames", 40),
+    ("scene", "RollSlime"),
+    ("frames", 20),
+    *[step for dot in COLOUR_DOTS for step in (*tap(dot), ("frames", 22))],
+    ("expect", {"path": "/Canvas/colorPanel", "active": False}),
+    ("frames", 100),  # the last roll runs out its twist
+    ("shot", "rolled"),
+    ("scene", "RollSlime"),
+]
+
+# How far the pictures may be apart. The runner draws with Mesa's llvmpipe into a 4x
+# multisampled target, the page with SwiftShader's WebGL 2 into the canvas, so the two differ
+# along every edge that is smoothed differently and in the last bits of shading. A channel more
+# than 40 apart marks a pixel that differs, and at most this share of pixels may.
+CHANNEL = 40
+SHARE = {"consent": 0.02, "selection": 0.02, "rolled": 0.02}
+
+
+def native_script(plan, shots_dir):
+    """The plan as an input script of the desktop runner, shots written into `shots_dir`."""
+    steps = []
+    for action in plan:
+        kind = action[0]
+        if kind == "frames":
+            steps.append({"frames": action[1]})
+        elif kind in ("down", "up"):
+            phase = "began" if kind == "down" else "ended"
+            steps.append({"touch": phase, "at": list(action[1])})
+        elif kind == "scene":
+            steps.append({"expect": {"scene": action[1]}})
+        elif kind == "expect":
+            steps.append({"expect": action[1]})
+        elif kind == "shot":
+            steps.append({"shot": os.path.join(shots_dir, "native-%s.png" % action[1])})
+        else:
+            raise ValueError("unknown plan step %r" % (action,))
+    return {"start": "selection", "dt": DT, "screen": list(pictures.VIRTUAL), "steps": steps}
+
+
+class Failure(Exception):
+    pass
+
+
+def run_native(binary, plan, out):
+    script = os.path.join(out, "plan.json")
+    with open(script, "w") as f:
+        json.dump(native_script(plan, out), f, indent=1)
+    started = time.monotonic()
+    done = subprocess.run([binary, "script", script, "--trace", os.path.join(out, "native.jsonl")],
+                          capture_output=True, text=True, timeout=300)
+    if done.returncode != 0:
+        raise Failure("the desktop runner failed on %s (exit %d):\n%s"
+                      % (script, done.returncode, done.stderr.strip()))
+    return time.monotonic() - started
+
+
+class Page:
+    """The page in the browser, stepped by hand; every call checks that it logged no error."""
+
+    def __init__(self, browser, ready_seconds):
+        self.browser = browser
+        browser.wait_for("window.slime && slime.ready === true", ready_seconds,
+                         "the page did not become ready")
+        self.frames = self.value("slime.frames")
+        if self.frames != 0:
+            raise Failure("the page ran %s frames before it was stepped" % self.frames)
+        box = self.value("(() => { const c = document.querySelector('canvas');"
+                         " const r = c.getBoundingClientRect();"
+                         " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()")
+        self.canvas, self.framebuffer = tuple(box[:4]), tuple(box[4:])
+        self.first_frame_ms = None
+
+    def value(self, expression):
+        value = self.browser.evaluate(expression)
+        self.check()
+        return value
+
+    def check(self):
+        if self.browser.errors:
+            raise Failure("the page logged an error: " + "\n  ".join(self.browser.errors))
+
+    def step(self, n):
+        self.frames += n
+        frames = self.value("slime.step(%d), slime.frames" % n)
+        if frames != self.frames:
+            raise Failure("slime.step(%d) left slime.frames at %s, not %d"
+                          % (n, frames, self.frames))
+        if self.first_frame_ms is None:
+            self.first_frame_ms = self.value("slime.firstFrameMs")
+
+    def touch(self, phase, point=None):
+        at = point and pictures.to_page(point, self.canvas, self.framebuffer)
+        self.browser.touch(phase, at)
+        self.check()
+
+    def shot(self):
+        left, top, width, height = self.canvas
+        return self.browser.screenshot((left, top, width, height))
+
+
+def play_page(page, plan):
+    """Plays the plan on the page; the PNG pictures it took, by name."""
+    shots = {}
+    for action in plan:
+        kind = action[0]
+        if kind == "frames":
+            page.step(action[1])
+        elif kind in ("down", "up"):
+            if kind == "down":
+                page.touch("touchStart", action[1])
+            else:
+                page.touch("touchEnd")
+            page.step(1)
+        elif kind == "scene":
+            scene = page.value("slime.scene")
+            if scene != action[1]:
+                raise Failure("after frame %d the page shows scene %r, not %r"
+                              % (page.frames, scene, action[1]))
+        elif kind == "shot":
+            shots[action[1]] = page.shot()
+        # "expect" steps are the runner's alone: the page has no way to read its objects.
+    return shots
+
+
+def compare(out, names):
+    """Each pair of pictures measured; the failures, one line each."""
+    failures = []
+    for name in names:
+        with open(os.path.join(out, "web-%s.png" % name), "rb") as f:
+            web = pictures.read_png(f.read())
+        with open(os.path.join(out, "native-%s.png" % name), "rb") as f:
+            native = pictures.read_png(f.read())
+        if web[:2] != native[:2]:
+            failures.append("%s: the page's picture is %dx%d, the runner's %dx%d"
+                            % (name, *web[:2], *native[:2]))
+            continue
+        d = pictures.difference(web[2], native[2], CHANNEL)
+        print("check-page: %-9s %5.2f %% of pixels differ by more than %d (at most %g %%), "
+              "mean channel difference %.2f, largest %d"
+              % (name, 100 * d["over"], CHANNEL, 100 * SHARE[name], d["mean"], d["max"]))
+        if d["over"] > SHARE[name]:
+            failures.append("%s: %.2f %% of pixels differ, more than %g %%"
+                            % (name, 100 * d["over"], 100 * SHARE[name]))
+    return failures
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--page", required=True, help="folder of index.html and its files")
+    parser.add_argument("--native", required=True, help="the desktop slime binary")
+    parser.add_argument("--out", help="keep the pictures and the script here")
+    parser.add_argument("--ready-seconds", type=float, default=60.0,
+                        help="how long the page may take to load (default 60)")
+    args = parser.parse_args(argv)
+    if not os.path.isfile(os.path.join(args.page, "index.html")):
+        print("check-page: no index.html in %s (build the web page first)" % args.page,
+              file=sys.stderr)
+        return 1
+    out = args.out or tempfile.mkdtemp(prefix="slime-check-page-")
+    os.makedirs(out, exist_ok=True)
+    names = [a[1] for a in PLAN if a[0] == "shot"]
+    server = browser = None
+    try:
+        native_seconds = run_native(args.native, PLAN, out)
+        started = time.monotonic()
+        server = devtools.PageServer(args.page)
+        browser = devtools.Browser(*PAGE_SIZE, scale=PAGE_SCALE)
+        browser.open(server.url + "index.html?frameTime=%s&manual=1" % DT)
+        page = Page(browser, args.ready_seconds)
+        for name, png in play_page(page, PLAN).items():
+            with open(os.path.join(out, "web-%s.png" % name), "wb") as f:
+                f.write(png)
+        web_seconds = time.monotonic() - started
+        print("check-page: %d frames on the page in %.1f s (runner %.1f s); first frame after "
+              "%s ms" % (page.frames, web_seconds, native_seconds, page.first_frame_ms))
+        failures = compare(out, names)
+    except (Failure, devtools.DevToolsError, OSError, ValueError,
+            subprocess.TimeoutExpired) as error:
+        failures = [str(error)]
+    finally:
+        if browser:
+            browser.close()
+        if server:
+            server.stop()
+    for failure in failures:
+        print("check-page: FAILED: " + failure, file=sys.stderr)
+    print("check-page: pictures in %s" % out)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
