@@ -117,8 +117,10 @@ class Page:
 
     def __init__(self, browser, ready_seconds):
         self.browser = browser
-        browser.wait_for("window.slime && slime.ready === true", ready_seconds,
-                         "the page did not become ready")
+        # Stepped by hand, the page is ready once its first frame has run: it is waiting for
+        # that once window.slime has its step().
+        browser.wait_for("window.slime && typeof slime.step === 'function'", ready_seconds,
+                         "the page did not start")
         self.frames = self.value("slime.frames")
         if self.frames != 0:
             raise Failure("the page ran %s frames before it was stepped" % self.frames)
@@ -126,7 +128,6 @@ class Page:
                          " const r = c.getBoundingClientRect();"
                          " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()")
         self.canvas, self.framebuffer = tuple(box[:4]), tuple(box[4:])
-        self.first_frame_ms = None
 
     def value(self, expression):
         value = self.browser.evaluate(expression)
@@ -143,8 +144,8 @@ class Page:
         if frames != self.frames:
             raise Failure("slime.step(%d) left slime.frames at %s, not %d"
                           % (n, frames, self.frames))
-        if self.first_frame_ms is None:
-            self.first_frame_ms = self.value("slime.firstFrameMs")
+        if self.frames == n and self.value("slime.ready") is not True:
+            raise Failure("slime.ready is not true after the first frame")
 
     def touch(self, phase, point=None):
         at = point and pictures.to_page(point, self.canvas, self.framebuffer)
@@ -178,6 +179,15 @@ def play_page(page, plan):
             shots[action[1]] = page.shot()
         # "expect" steps are the runner's alone: the page has no way to read its objects.
     return shots
+
+
+def first_frame_ms(browser, url, seconds):
+    """slime.firstFrameMs of a page load as a player gets it: frames on the browser's own
+    clock from the start, so the time runs from the address to the first picture."""
+    browser.open(url)
+    browser.wait_for("window.slime && slime.ready === true", seconds,
+                     "the page did not show its first frame")
+    return browser.evaluate("slime.firstFrameMs")
 
 
 def compare(out, names):
@@ -229,8 +239,11 @@ def main(argv=None):
             with open(os.path.join(out, "web-%s.png" % name), "wb") as f:
                 f.write(png)
         web_seconds = time.monotonic() - started
-        print("check-page: %d frames on the page in %.1f s (runner %.1f s); first frame after "
-              "%s ms" % (page.frames, web_seconds, native_seconds, page.first_frame_ms))
+        print("check-page: %d frames on the page in %.1f s (the runner took %.1f s)"
+              % (page.frames, web_seconds, native_seconds))
+        # After the test: this load stores its own preferences, which the test must not see.
+        first = first_frame_ms(browser, server.url + "index.html", args.ready_seconds)
+        print("check-page: first frame %.0f ms after the address was opened" % first)
         failures = compare(out, names)
     except (Failure, devtools.DevToolsError, OSError, ValueError,
             subprocess.TimeoutExpired) as error:

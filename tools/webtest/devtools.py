@@ -71,8 +71,8 @@ def _high_fd(fd):
 class Browser:
     """Headless Chromium with one page; every call waits at most `timeout` seconds.
 
-    Console errors, uncaught exceptions and error log entries of the page are collected in
-    `errors`; the test decides when they fail it."""
+    Console errors, the game's error lines, uncaught exceptions and error log entries of the
+    page are collected in `errors`; the test decides when they fail it."""
 
     def __init__(self, width, height, scale=1.0, timeout=30.0, chromium=None):
         self.timeout = timeout
@@ -167,7 +167,9 @@ class Browser:
         if method == "Runtime.consoleAPICalled":
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
             self.console.append((params["type"], text))
-            if params["type"] in ("error", "assert"):
+            # The game's log reaches the console through stderr, as warnings; its error lines
+            # are errors all the same.
+            if params["type"] in ("error", "assert") or text.startswith("[error]"):
                 self.errors.append("console.%s: %s" % (params["type"], text))
         elif method == "Runtime.exceptionThrown":
             details = params["exceptionDetails"]
@@ -213,11 +215,15 @@ class Browser:
     # -- the page
 
     def open(self, url):
-        """A fresh page at `url`, its console and errors watched from the first script on."""
+        """A fresh page at `url`, its console and errors watched from the first script on; the
+        page opened before is closed."""
+        if self.session:
+            self.send("Target.closeTarget", {"targetId": self._target}, session=False)
+            self.session = None
         target = self.send("Target.createTarget", {"url": "about:blank"}, session=False)
         attached = self.send("Target.attachToTarget",
                              {"targetId": target["targetId"], "flatten": True}, session=False)
-        self.session = attached["sessionId"]
+        self.session, self._target = attached["sessionId"], target["targetId"]
         for domain in ("Page", "Runtime", "Log"):
             self.send(domain + ".enable")
         width, height, scale = self.size
