@@ -61,17 +61,28 @@ PLAN = [
     ("frames", 20),
     *[step for dot in COLOUR_DOTS for step in (*tap(dot), ("frames", 22))],
     ("expect", {"path": "/Canvas/colorPanel", "active": False}),
-    ("frames", 100),  # the last roll runs out its twist
-    ("shot", "rolled"),
+    ("frames", 8),
+    ("shot", "rolling"),  # the last three rolls still untwisting, each at its own stage
+    ("frames", 100),
+    ("expect", {"path": "/Rolls/Roll0/still", "activeInHierarchy": True}),
     ("scene", "RollSlime"),
 ]
 
 # How far the pictures may be apart. The runner draws with Mesa's llvmpipe into a 4x
-# multisampled target, the page with SwiftShader's WebGL 2 into the canvas, so the two differ
-# along every edge that is smoothed differently and in the last bits of shading. A channel more
-# than 40 apart marks a pixel that differs, and at most this share of pixels may.
+# multisampled target, the page with SwiftShader's WebGL 2 into a canvas of one sample, so
+# every smoothed edge differs, by up to 200 in a channel along a line of pixels; and the page's
+# lines of text come out up to 6 pixels narrower than the runner's (their glyph advances
+# differ), so centred text sits up to 3 pixels off. Counted as the shot tests count (a channel
+# more than CHANNEL apart) that is 0.2 to 1.1 % of the pixels of these pictures, which OVER
+# bounds loosely. The measure that fails the test is UNEXPLAINED: pixels with no pixel that
+# close in the other picture within REACH pixels, which a missing or misplaced piece of the
+# picture, a wrong colour, texture or light, or a stage in another state shows at once.
+# Measured here: consent 0.068 %, selection 0.086 %, rolling 0.014 % (against the runner's
+# picture of 10 frames later: 0.09 %).
 CHANNEL = 40
-SHARE = {"consent": 0.02, "selection": 0.02, "rolled": 0.02}
+REACH = 3
+OVER = 0.03
+UNEXPLAINED = {"consent": 0.002, "selection": 0.002, "rolling": 0.0005}
 
 
 def native_script(plan, shots_dir):
@@ -202,13 +213,13 @@ def compare(out, names):
             failures.append("%s: the page's picture is %dx%d, the runner's %dx%d"
                             % (name, *web[:2], *native[:2]))
             continue
-        d = pictures.difference(web[2], native[2], CHANNEL)
-        print("check-page: %-9s %5.2f %% of pixels differ by more than %d (at most %g %%), "
-              "mean channel difference %.2f, largest %d"
-              % (name, 100 * d["over"], CHANNEL, 100 * SHARE[name], d["mean"], d["max"]))
-        if d["over"] > SHARE[name]:
-            failures.append("%s: %.2f %% of pixels differ, more than %g %%"
-                            % (name, 100 * d["over"], 100 * SHARE[name]))
+        d = pictures.difference(web[2], native[2], CHANNEL, web[0], REACH)
+        print("check-page: %-9s pixels more than %d apart: %.2f %% (at most %g %%), %.3f %% with "
+              "none as close within %d pixels (at most %g %%); mean channel difference %.2f"
+              % (name, CHANNEL, 100 * d["over"], 100 * OVER, 100 * d["unexplained"], REACH,
+                 100 * UNEXPLAINED[name], d["mean"]))
+        if d["over"] > OVER or d["unexplained"] > UNEXPLAINED[name]:
+            failures.append("%s: the page's picture differs from the runner's (see above)" % name)
     return failures
 
 
@@ -253,9 +264,10 @@ def main(argv=None):
             browser.close()
         if server:
             server.stop()
+    print("check-page: pictures in %s" % out)
+    sys.stdout.flush()
     for failure in failures:
         print("check-page: FAILED: " + failure, file=sys.stderr)
-    print("check-page: pictures in %s" % out)
     return 1 if failures else 0
 
 

@@ -120,20 +120,45 @@ def _unfilter(kind, line, previous, bpp):
     return bytes(out)
 
 
-def difference(a, b, by):
-    """How far RGB pictures `a` and `b` (bytes of one size) are apart: the share of pixels
-    where some channel differs by more than `by` (as the shot tests count them), the mean
-    difference of a channel, and the largest."""
+def difference(a, b, by, width=None, reach=1):
+    """How far RGB pictures `a` and `b` (bytes of one size, rows of `width` pixels) are apart:
+    `over`, the share of pixels where some channel differs by more than `by` (as the shot tests
+    count them); `unexplained`, the share of pixels of either picture with no pixel within `by`
+    in the other up to `reach` pixels away, so what is only shifted a little (an edge, a line of
+    text) is not counted there; the mean difference of a channel; and the largest."""
     if len(a) != len(b) or len(a) % 3:
         raise ValueError("pictures of %d and %d bytes cannot be compared" % (len(a), len(b)))
     if not a:
-        return {"over": 0.0, "mean": 0.0, "max": 0}
+        return {"over": 0.0, "unexplained": 0.0, "mean": 0.0, "max": 0}
+    pixels = len(a) // 3
+    width = width or pixels
+    if pixels % width:
+        raise ValueError("%d pixels are not rows of %d" % (pixels, width))
     diff = bytes(map(abs, map(operator.sub, a, b)))
     over = bytes(1 if d > by else 0 for d in range(256))
     flags = diff.translate(over)
-    # Each flag is one byte of 0 or 1, so or-ing the channels as big numbers keeps them apart.
-    anywhere = (int.from_bytes(flags[0::3], "big") | int.from_bytes(flags[1::3], "big")
-                | int.from_bytes(flags[2::3], "big"))
-    pixels = len(a) // 3
-    return {"over": bin(anywhere).count("1") / pixels, "mean": sum(diff) / len(diff),
-            "max": max(diff)}
+    anywhere = bytes(map(operator.or_, map(operator.or_, flags[0::3], flags[1::3]), flags[2::3]))
+    differing = anywhere.count(1)
+    unexplained = 0
+    i = anywhere.find(1)
+    while i >= 0:
+        if not _near(a, b, i, width, by, reach) or not _near(b, a, i, width, by, reach):
+            unexplained += 1
+        i = anywhere.find(1, i + 1)
+    return {"over": differing / pixels, "unexplained": unexplained / pixels,
+            "mean": sum(diff) / len(diff), "max": max(diff)}
+
+
+def _near(a, b, i, width, by, reach):
+    """Whether pixel `i` of `a` has a pixel within `by` in every channel among pixel `i` of
+    `b` and its eight neighbours."""
+    rows = len(a) // 3 // width
+    y, x = divmod(i, width)
+    p = a[3 * i:3 * i + 3]
+    for ny in range(max(0, y - reach), min(rows, y + reach + 1)):
+        for nx in range(max(0, x - reach), min(width, x + reach + 1)):
+            j = 3 * (ny * width + nx)
+            if (abs(p[0] - b[j]) <= by and abs(p[1] - b[j + 1]) <= by
+                    and abs(p[2] - b[j + 2]) <= by):
+                return True
+    return False

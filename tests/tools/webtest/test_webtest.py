@@ -164,6 +164,39 @@ class DifferenceTest(unittest.TestCase):
     def test_pictures_of_other_sizes_are_refused(self):
         with self.assertRaisesRegex(ValueError, "6 and 9 bytes"):
             pictures.difference(bytes(6), bytes(9), 10)
+        with self.assertRaisesRegex(ValueError, "4 pixels are not rows of 3"):
+            pictures.difference(bytes(12), bytes(12), 10, width=3)
+
+    W, H = 12, 8
+    GREY, WHITE, RED = (100, 100, 100), (250, 250, 250), (250, 40, 40)
+
+    def picture(self, paint):
+        """A grey picture with the pixels `paint` names ({(x, y): colour})."""
+        return b"".join(bytes(paint.get((x, y), self.GREY))
+                        for y in range(self.H) for x in range(self.W))
+
+    def block(self, left, colour=WHITE):
+        return {(x, y): colour for x in range(left, left + 4) for y in range(2, 6)}
+
+    def test_what_is_only_moved_a_little_is_not_unexplained(self):
+        a = self.picture(self.block(3))
+        moved = self.picture(self.block(6))
+        cases = [
+            ("the same", a, a, 1, 0, 0),
+            ("moved a pixel", a, self.picture(self.block(4)), 1, 8, 0),
+            ("moved three pixels, looked for within two", a, moved, 2, 24, 8),
+            ("moved three pixels, looked for within three", a, moved, 3, 24, 0),
+            ("another colour", a, self.picture(self.block(3, self.RED)), 3, 16, 16),
+            ("gone", a, self.picture({}), 3, 16, 16),
+            # Neighbours do not wrap from the end of one row to the start of the next.
+            ("a pixel at either end of two rows", self.picture({(0, 4): self.WHITE}),
+             self.picture({(11, 3): self.WHITE}), 1, 2, 2),
+        ]
+        for name, a, b, reach, over, unexplained in cases:
+            with self.subTest(name):
+                d = pictures.difference(a, b, 10, width=self.W, reach=reach)
+                self.assertEqual(round(d["over"] * self.W * self.H), over)
+                self.assertEqual(round(d["unexplained"] * self.W * self.H), unexplained)
 
 
 class PlanTest(unittest.TestCase):
