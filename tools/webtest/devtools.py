@@ -244,7 +244,7 @@ class Browser:
         return result["result"].get("value")
 
     def wait_for(self, expression, seconds, what):
-        """Polls `expression` until it is true; raises naming `what` after `seconds`."""
+        """Polls `expression` until it is true; after `seconds`, raises "`what` within N s"."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             if self.evaluate(expression):
@@ -253,7 +253,7 @@ class Browser:
                 raise DevToolsError("%s: the page logged an error first: %s"
                                     % (what, self.errors[0]))
             time.sleep(0.1)
-        raise DevToolsError("%s: not so after %g s" % (what, seconds))
+        raise DevToolsError("%s within %g s" % (what, seconds))
 
     def touch(self, phase, point=None):
         """One finger: "touchStart" / "touchMove" at `point` (CSS pixels), "touchEnd"."""
