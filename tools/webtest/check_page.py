@@ -168,8 +168,9 @@ class Page:
         return self.browser.screenshot((left, top, width, height))
 
 
-def play_page(page, plan):
-    """Plays the plan on the page; the PNG pictures it took, by name."""
+def play_page(page, plan, keep=None):
+    """Plays the plan on the page; the PNG pictures it took, by name, each also handed to
+    `keep(name, png)` as it is taken, so a run that fails later still leaves them."""
     shots = {}
     for action in plan:
         kind = action[0]
@@ -188,6 +189,8 @@ def play_page(page, plan):
                               % (page.frames, scene, action[1]))
         elif kind == "shot":
             shots[action[1]] = page.shot()
+            if keep:
+                keep(action[1], shots[action[1]])
         # "expect" steps are the runner's alone: the page has no way to read its objects.
     return shots
 
@@ -246,9 +249,12 @@ def main(argv=None):
         browser = devtools.Browser(*PAGE_SIZE, scale=PAGE_SCALE)
         browser.open(server.url + "index.html?frameTime=%s&manual=1" % DT)
         page = Page(browser, args.ready_seconds)
-        for name, png in play_page(page, PLAN).items():
+
+        def keep(name, png):
             with open(os.path.join(out, "web-%s.png" % name), "wb") as f:
                 f.write(png)
+
+        play_page(page, PLAN, keep)
         web_seconds = time.monotonic() - started
         print("check-page: %d frames on the page in %.1f s (the runner took %.1f s)"
               % (page.frames, web_seconds, native_seconds))
