@@ -6,7 +6,6 @@ import functools
 import http.server
 import json
 import os
-import queue
 import shutil
 import subprocess
 import tempfile
@@ -58,14 +57,16 @@ class PageServer:
         self._server.server_close()
 
 
-def _high_fd(fd):
-    """`fd` moved to a number above 10, so putting the pipes at 3 and 4 in the child cannot
-    overwrite one with the other."""
+def _pipe():
+    """A pipe whose ends are numbered 10 or above, so redirecting them to 3 and 4 in the
+    browser's shell cannot overwrite one with the other."""
     import fcntl
 
-    moved = fcntl.fcntl(fd, fcntl.F_DUPFD, 10)
-    os.close(fd)
-    return moved
+    ends = []
+    for fd in os.pipe():
+        ends.append(fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10))
+        os.close(fd)
+    return ends
 
 
 class Browser:
@@ -78,23 +79,15 @@ class Browser:
         self.timeout = timeout
         self.errors = []
         self.console = []
+        self.session = None
+        self.size = (width, height, scale)
         self._next_id = 0
         self._replies = {}
         self._replied = threading.Condition()
-        self._events = queue.Queue()
-        self._profile = tempfile.mkdtemp(prefix="slime-webtest-")
-        to_child_r, to_child_w = (_high_fd(fd) for fd in os.pipe())
-        from_child_r, from_child_w = (_high_fd(fd) for fd in os.pipe())
-
-        def pipes_at_3_and_4():
-            os.dup2(to_child_r, 3)
-            os.dup2(from_child_w, 4)
-
         args = [
             chromium or find_chromium(),
             "--headless=new",
             "--remote-debugging-pipe",
-            "--user-data-dir=" + self._profile,
             "--window-size=%d,%d" % (width, height),
             # WebGL 2 in software: the machine has no GPU, and headless refuses SwiftShader
             # for WebGL unless told it is wanted.
@@ -111,30 +104,37 @@ class Browser:
             "--disable-background-timer-throttling",
             "--disable-renderer-backgrounding",
             "--autoplay-policy=no-user-gesture-required",
-            "about:blank",
         ]
         if os.geteuid() == 0:
-            args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
+            args.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
+        self._profile = tempfile.mkdtemp(prefix="slime-webtest-")
+        args += ["--user-data-dir=" + self._profile, "about:blank"]
         self._stderr = tempfile.TemporaryFile()
+        to_child_r, self._to_child = _pipe()
+        self._from_child, from_child_w = _pipe()
+        # The protocol runs on the browser's descriptors 3 and 4; a shell puts the pipes there
+        # (a preexec function would run Python in a forked child of a threaded process). Bash,
+        # since dash reads only one-digit descriptors.
+        shell = 'exec "$@" 3<&%d 4>&%d %d<&- %d>&-' % ((to_child_r, from_child_w) * 2)
         try:
             self._process = subprocess.Popen(
-                args,
+                ["/bin/bash", "-c", shell, "bash", *args],
                 stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL,
                 stderr=self._stderr,
-                pass_fds=(3, 4),
-                preexec_fn=pipes_at_3_and_4,
+                pass_fds=(to_child_r, from_child_w),
                 start_new_session=True,
             )
+        except OSError:
+            for fd in (self._to_child, self._from_child):
+                os.close(fd)
+            shutil.rmtree(self._profile, ignore_errors=True)
+            raise
         finally:
             os.close(to_child_r)
             os.close(from_child_w)
-        self._out = os.fdopen(to_child_w, "wb", buffering=0)
-        self._in = from_child_r
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
-        self.session = None
-        self.size = (width, height, scale)
 
     # -- the protocol
 
@@ -142,7 +142,7 @@ class Browser:
         pending = b""
         while True:
             try:
-                chunk = os.read(self._in, 1 << 16)
+                chunk = os.read(self._from_child, 1 << 16)
             except OSError:
                 chunk = b""
             if not chunk:
@@ -160,7 +160,6 @@ class Browser:
                         self._replied.notify_all()
                 else:
                     self._note(message)
-                    self._events.put(message)
 
     def _note(self, event):
         method, params = event.get("method"), event.get("params", {})
@@ -189,7 +188,9 @@ class Browser:
         if session and self.session:
             message["sessionId"] = self.session
         try:
-            self._out.write(json.dumps(message).encode() + b"\0")
+            data = json.dumps(message).encode() + b"\0"
+            while data:
+                data = data[os.write(self._to_child, data):]
         except OSError as error:
             raise DevToolsError("cannot send %s: %s%s" % (method, error, self._last_words()))
         deadline = time.monotonic() + (timeout or self.timeout)
@@ -273,6 +274,8 @@ class Browser:
 
     def close(self):
         """Ends the browser (its whole process group) and removes its profile; safe to repeat."""
+        if self._profile is None:
+            return
         if self._process.poll() is None:
             try:
                 self.send("Browser.close", session=False, timeout=5)
@@ -288,10 +291,12 @@ class Browser:
             os.killpg(self._process.pid, 9)
         except ProcessLookupError:
             pass
-        self._out.close()
+        os.close(self._to_child)
         self._reader.join(5)
-        os.close(self._in)
+        os.close(self._from_child)
+        self._stderr.close()
         shutil.rmtree(self._profile, ignore_errors=True)
+        self._profile = None
 
     def __enter__(self):
         return self
