@@ -201,7 +201,10 @@ def first_frame_ms(browser, url, seconds):
     browser.open(url)
     browser.wait_for("window.slime && slime.ready === true", seconds,
                      "the page did not show its first frame")
-    return browser.evaluate("slime.firstFrameMs")
+    ms = browser.evaluate("slime.firstFrameMs")
+    if not isinstance(ms, (int, float)) or ms <= 0:
+        raise Failure("slime.firstFrameMs is %r once the page is ready" % (ms,))
+    return ms
 
 
 def compare(out, names):
