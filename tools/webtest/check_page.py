@@ -111,6 +111,8 @@ class Failure(Exception):
 
 
 def run_native(binary, plan, out):
+    """Plays the plan in the runner; its seconds, and the scenes it activated as (frame,
+    name), read from its trace."""
     script = os.path.join(out, "plan.json")
     with open(script, "w") as f:
         json.dump(native_script(plan, out), f, indent=1)
@@ -120,7 +122,23 @@ def run_native(binary, plan, out):
     if done.returncode != 0:
         raise Failure("the desktop runner failed on %s (exit %d):\n%s"
                       % (script, done.returncode, done.stderr.strip()))
-    return time.monotonic() - started
+    seconds = time.monotonic() - started
+    activations = []
+    with open(os.path.join(out, "native.jsonl")) as trace:
+        for line in trace:
+            event = json.loads(line)
+            if event["kind"] == "scene" and event["event"] == "activate":
+                activations.append((event["frame"], event["name"]))
+    return seconds, activations
+
+
+def scene_after(activations):
+    """The active scene after a frame, from the (frame, name) activations in frame order: the
+    page must switch scenes in the very frame the runner did."""
+    def scene(frame):
+        names = [name for at, name in activations if at <= frame]
+        return names[-1] if names else ""
+    return scene
 
 
 class Page:
@@ -163,30 +181,47 @@ class Page:
         self.browser.touch(phase, at)
         self.check()
 
+    def scene(self):
+        return self.value("slime.scene")
+
     def shot(self):
         left, top, width, height = self.canvas
         return self.browser.screenshot((left, top, width, height))
 
 
-def play_page(page, plan, keep=None):
+def play_page(page, plan, keep=None, scene_after=None):
     """Plays the plan on the page; the PNG pictures it took, by name, each also handed to
-    `keep(name, png)` as it is taken, so a run that fails later still leaves them."""
+    `keep(name, png)` as it is taken, so a run that fails later still leaves them. Given
+    `scene_after(frame)`, the page is stepped one frame at a time and its scene checked against
+    it after every frame."""
     shots = {}
+
+    def check_scene(want):
+        scene = page.scene()
+        if scene != want:
+            raise Failure("after frame %d the page shows scene %r, not %r"
+                          % (page.frames, scene, want))
+
+    def advance(frames):
+        if scene_after is None:
+            page.step(frames)
+            return
+        for _ in range(frames):
+            page.step(1)
+            check_scene(scene_after(page.frames))
+
     for action in plan:
         kind = action[0]
         if kind == "frames":
-            page.step(action[1])
+            advance(action[1])
         elif kind in ("down", "up"):
             if kind == "down":
                 page.touch("touchStart", action[1])
             else:
                 page.touch("touchEnd")
-            page.step(1)
+            advance(1)
         elif kind == "scene":
-            scene = page.value("slime.scene")
-            if scene != action[1]:
-                raise Failure("after frame %d the page shows scene %r, not %r"
-                              % (page.frames, scene, action[1]))
+            check_scene(action[1])
         elif kind == "shot":
             shots[action[1]] = page.shot()
             if keep:
@@ -246,7 +281,7 @@ def main(argv=None):
     names = [a[1] for a in PLAN if a[0] == "shot"]
     server = browser = None
     try:
-        native_seconds = run_native(args.native, PLAN, out)
+        native_seconds, activations = run_native(args.native, PLAN, out)
         started = time.monotonic()
         server = devtools.PageServer(args.page)
         browser = devtools.Browser(*PAGE_SIZE, scale=PAGE_SCALE)
@@ -257,7 +292,7 @@ def main(argv=None):
             with open(os.path.join(out, "web-%s.png" % name), "wb") as f:
                 f.write(png)
 
-        play_page(page, PLAN, keep)
+        play_page(page, PLAN, keep, scene_after(activations))
         web_seconds = time.monotonic() - started
         print("check-page: %d frames on the page in %.1f s (the runner took %.1f s)"
               % (page.frames, web_seconds, native_seconds))

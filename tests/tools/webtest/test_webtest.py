@@ -213,7 +213,7 @@ class PlanTest(unittest.TestCase):
         def touch(self, phase, point=None):
             self.log.append((self.frames, phase, point))
 
-        def value(self, expression):
+        def scene(self):
             self.log.append((self.frames, "scene", None))
             return self.scenes.pop(0)
 
@@ -252,6 +252,26 @@ class PlanTest(unittest.TestCase):
         page = self.FakePage(["selection"])
         with self.assertRaisesRegex(check_page.Failure, "frame 2 .* 'selection', not 'RollSlime'"):
             check_page.play_page(page, [("frames", 2), ("scene", "RollSlime")])
+
+    def test_the_page_must_switch_scenes_in_the_runners_frame(self):
+        # The runner activated "selection" before the first frame and "RollSlime" in frame 3.
+        scene_after = check_page.scene_after([(0, "selection"), (3, "RollSlime")])
+        cases = [
+            ("in the same frame", ["selection", "selection", "RollSlime", "RollSlime"], None),
+            ("a frame late", ["selection", "selection", "selection", "RollSlime"],
+             "after frame 3 .* 'selection', not 'RollSlime'"),
+            ("a frame early", ["selection", "RollSlime", "RollSlime", "RollSlime"],
+             "after frame 2 .* 'RollSlime', not 'selection'"),
+        ]
+        for name, seen, failure in cases:
+            with self.subTest(name):
+                page = self.FakePage(seen)
+                if failure:
+                    with self.assertRaisesRegex(check_page.Failure, failure):
+                        check_page.play_page(page, [("frames", 4)], scene_after=scene_after)
+                else:
+                    check_page.play_page(page, [("frames", 4)], scene_after=scene_after)
+                    self.assertEqual(page.frames, 4)
 
 
 if __name__ == "__main__":
