@@ -11,6 +11,7 @@ the tolerance, every scene is the one expected and the page logged no error."""
 import argparse
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -279,6 +280,9 @@ def main(argv=None):
     out = args.out or tempfile.mkdtemp(prefix="slime-check-page-")
     os.makedirs(out, exist_ok=True)
     names = [a[1] for a in PLAN if a[0] == "shot"]
+    # A CI job that runs out of time ends the test with SIGTERM: the browser, in a session of
+    # its own, must still be stopped on the way out.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     server = browser = None
     try:
         native_seconds, activations = run_native(args.native, PLAN, out)
