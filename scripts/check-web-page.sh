@@ -16,7 +16,11 @@ if ! command -v chromium >/dev/null 2>&1; then
     as_root=()
     [[ "$(id -u)" -ne 0 ]] && as_root=(sudo)
     say "installing chromium"
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y chromium >&2 ||
+    install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=600
+        chromium)
+    # Package lists may be older than the mirror: read them again once before giving up.
+    { "${as_root[@]}" "${install[@]}" ||
+        { "${as_root[@]}" apt-get -q -o DPkg::Lock::Timeout=600 update && "${as_root[@]}" "${install[@]}"; }; } >&2 ||
         { say "could not install chromium"; exit 1; }
 fi
 

@@ -43,8 +43,11 @@ for pkg in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
     say "installing ${missing[*]}"
-    root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-        "${missing[@]}" || fail "could not install ${missing[*]}"
+    # Package lists may be older than the mirror: read them again once before giving up.
+    install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=600
+        --no-install-recommends "${missing[@]}")
+    root "${install[@]}" || { root apt-get -q -o DPkg::Lock::Timeout=600 update && root "${install[@]}"; } ||
+        fail "could not install ${missing[*]}"
 fi
 command -v emcc >/dev/null 2>&1 || fail "emcc is still missing after installing emscripten"
 
