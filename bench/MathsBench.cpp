@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -26,7 +27,9 @@ F systemFunction(const char* name) {
     return libm ? reinterpret_cast<F>(dlsym(libm, name)) : nullptr;
 }
 
-void runUnary(benchmark::State& state, Unary f) {
+// Calls `f` through the pointer on every input (and the next one, for two arguments).
+template <class F>
+void run(benchmark::State& state, F f) {
     if (!f) {
         state.SkipWithError("not found in libm.so.6");
         return;
@@ -34,43 +37,35 @@ void runUnary(benchmark::State& state, Unary f) {
     const std::vector<float>& xs = inputs();
     for (auto _ : state) {
         float sum = 0.0f;
-        for (float x : xs) sum += f(x);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(xs.size()));
-}
-
-void runBinary(benchmark::State& state, Binary f) {
-    if (!f) {
-        state.SkipWithError("not found in libm.so.6");
-        return;
-    }
-    const std::vector<float>& xs = inputs();
-    for (auto _ : state) {
-        float sum = 0.0f;
-        for (std::size_t i = 0; i + 1 < xs.size(); ++i) sum += f(xs[i], xs[i + 1] + 0.5f);
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            if constexpr (std::is_same_v<F, Unary>) {
+                sum += f(xs[i]);
+            } else {
+                sum += f(xs[i], xs[i + 1] + 0.5f);
+            }
+        }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(xs.size() - 1));
 }
 
 void BM_Sinf(benchmark::State& s) {
-    runUnary(s, &::sinf);
+    run<Unary>(s, &::sinf);
 }
 void BM_SystemSinf(benchmark::State& s) {
-    runUnary(s, systemFunction<Unary>("sinf"));
+    run<Unary>(s, systemFunction<Unary>("sinf"));
 }
 void BM_Atan2f(benchmark::State& s) {
-    runBinary(s, &::atan2f);
+    run<Binary>(s, &::atan2f);
 }
 void BM_SystemAtan2f(benchmark::State& s) {
-    runBinary(s, systemFunction<Binary>("atan2f"));
+    run<Binary>(s, systemFunction<Binary>("atan2f"));
 }
 void BM_Expf(benchmark::State& s) {
-    runUnary(s, &::expf);
+    run<Unary>(s, &::expf);
 }
 void BM_SystemExpf(benchmark::State& s) {
-    runUnary(s, systemFunction<Unary>("expf"));
+    run<Unary>(s, systemFunction<Unary>("expf"));
 }
 
 BENCHMARK(BM_Sinf);
