@@ -26,10 +26,12 @@ set_target_properties(slime_web_deps PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES
     "${SLIME_WEB_PREFIX}/include;${SLIME_WEB_PREFIX}/include/SDL2;${SLIME_WEB_PREFIX}/include/freetype2"
     INTERFACE_LINK_LIBRARIES
-    "${WEB_PREFIX_LIB}/libSDL2_ttf.a;${WEB_PREFIX_LIB}/libfreetype.a;${WEB_PREFIX_LIB}/libSDL2.a;${WEB_PREFIX_LIB}/libmeshoptimizer.a")
-if(NOT EXISTS "${WEB_PREFIX_LIB}/libmeshoptimizer.a")
-    message(FATAL_ERROR "${SLIME_WEB_PREFIX} has no meshoptimizer: rerun scripts/setup-web-deps.sh")
-endif()
+    "${WEB_PREFIX_LIB}/libSDL2_ttf.a;${WEB_PREFIX_LIB}/libharfbuzz.a;${WEB_PREFIX_LIB}/libfreetype.a;${WEB_PREFIX_LIB}/libSDL2.a;${WEB_PREFIX_LIB}/libmeshoptimizer.a")
+foreach(lib meshoptimizer harfbuzz)
+    if(NOT EXISTS "${WEB_PREFIX_LIB}/lib${lib}.a")
+        message(FATAL_ERROR "${SLIME_WEB_PREFIX} has no ${lib}: rerun scripts/setup-web-deps.sh")
+    endif()
+endforeach()
 
 slime_sources(WEB_PLATFORM_SOURCES player/platform/*.cpp)
 list(FILTER WEB_PLATFORM_SOURCES EXCLUDE REGEX

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libraries the web build links (Bullet, FreeType, SDL2, SDL2_ttf, meshoptimizer) with
-# emscripten, from Debian's own source packages, into a cached prefix; installs Debian's
-# emscripten first if it is missing. The prefix is named after a hash of this script, so editing the recipe starts a
-# fresh prefix and an unchanged one is reused. Prints the prefix on the last line.
+# Builds the libraries the web build links (Bullet, FreeType, HarfBuzz, SDL2, SDL2_ttf,
+# meshoptimizer) with emscripten, from Debian's own source packages, into a cached prefix;
+# installs Debian's emscripten first if it is missing. The prefix is named after a hash of this
+# script, so editing the recipe starts a fresh prefix and an unchanged one is reused. Prints the
+# prefix on the last line.
 #
 #   SLIME_WEB_PREFIX  where to install (default ~/.cache/slime-web/<hash>)
 #   SLIME_WEB_JOBS    parallel compile jobs (default: the core count, at most 8)
@@ -206,6 +207,23 @@ PC
     touch "$(done_mark sdl2)"
 fi
 
+# --- HarfBuzz ----------------------------------------------------------------------------------
+# The desktop's SDL2_ttf shapes its lines with HarfBuzz (kerning, among others): without it the
+# page set text up to 6 pixels narrower than the desktop. Its single-file build, on FreeType,
+# size-optimised: it is a sixth of the page's wasm.
+if [[ ! -f "$(done_mark harfbuzz)" ]]; then
+    src="$(fetch harfbuzz)"
+    say "building HarfBuzz"
+    list="${work}/harfbuzz-files.txt"
+    echo src/harfbuzz.cc >"${list}"
+    compile_archive "${prefix}/lib/libharfbuzz.a" "${work}/harfbuzz-obj" "${list}" "${src}" \
+        -Os -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 \
+        -I"${prefix}/include/freetype2" -Wno-everything
+    mkdir -p "${prefix}/include/harfbuzz"
+    cp "${src}"/src/hb*.h "${prefix}/include/harfbuzz/"
+    touch "$(done_mark harfbuzz)"
+fi
+
 # --- SDL2_ttf ----------------------------------------------------------------------------------
 if [[ ! -f "$(done_mark sdl2-ttf)" ]]; then
     src="$(fetch libsdl2-ttf)"
@@ -213,7 +231,8 @@ if [[ ! -f "$(done_mark sdl2-ttf)" ]]; then
     list="${work}/sdl2-ttf-files.txt"
     echo SDL_ttf.c >"${list}"
     compile_archive "${prefix}/lib/libSDL2_ttf.a" "${work}/sdl2-ttf-obj" "${list}" "${src}" \
-        -O2 -I"${prefix}/include/SDL2" -I"${prefix}/include/freetype2" -Wno-everything
+        -O2 -DTTF_USE_HARFBUZZ=1 -I"${prefix}/include/SDL2" -I"${prefix}/include/freetype2" \
+        -I"${prefix}/include/harfbuzz" -Wno-everything
     cp "${src}/SDL_ttf.h" "${prefix}/include/SDL2/"
     cat >"${prefix}/lib/pkgconfig/SDL2_ttf.pc" <<PC
 prefix=${prefix}
@@ -222,7 +241,7 @@ Description: SDL2_ttf, built for the web
 Version: $(basename "${src}" | sed 's/^libsdl2-ttf-//')
 Requires: sdl2 freetype2
 Cflags: -I\${prefix}/include/SDL2
-Libs: -L\${prefix}/lib -lSDL2_ttf
+Libs: -L\${prefix}/lib -lSDL2_ttf -lharfbuzz
 PC
     touch "$(done_mark sdl2-ttf)"
 fi

@@ -70,19 +70,18 @@ PLAN = [
 ]
 
 # How far the pictures may be apart. The runner draws with Mesa's llvmpipe into a 4x
-# multisampled target, the page with SwiftShader's WebGL 2 into a canvas of one sample, so
-# every smoothed edge differs, by up to 200 in a channel along a line of pixels; and the page's
-# lines of text come out up to 6 pixels narrower than the runner's (their glyph advances
-# differ), so centred text sits up to 3 pixels off. Counted as the shot tests count (a channel
-# more than CHANNEL apart) that is 0.2 to 1.1 % of the pixels of these pictures, which OVER
-# bounds loosely. The measure that fails the test is UNEXPLAINED: pixels with no pixel that
-# close in the other picture within REACH pixels, which a missing or misplaced piece of the
-# picture, a wrong colour, texture or light, or a stage in another state shows at once.
-# Measured here: consent 0.068 %, selection 0.086 %, rolling 0.014 % (against the runner's
-# picture of 10 frames later: 0.09 %).
+# multisampled target, the page with SwiftShader's WebGL 2 into a canvas of one sample, so the
+# smoothed edges of panels and hatching differ, by up to 200 in a channel along lines one pixel
+# wide. The text is the same on both (both lay it out with HarfBuzz on FreeType). Counted as the
+# shot tests count (a channel more than CHANNEL apart) that is 0.02 to 0.09 % of the pixels of
+# these pictures, which OVER bounds. The measure that fails on a piece of the picture in the
+# wrong place is UNEXPLAINED: pixels with no pixel that close in the other picture within REACH
+# pixels, which a missing or misplaced piece, a wrong colour, texture or light, or a stage in
+# another state shows at once. Measured here: consent 0.068 %, selection 0.083 %, rolling
+# 0.014 % (against the runner's picture of 10 frames later: 0.09 %).
 CHANNEL = 40
 REACH = 3
-OVER = 0.03
+OVER = 0.005
 UNEXPLAINED = {"consent": 0.002, "selection": 0.002, "rolling": 0.0005}
 
 
