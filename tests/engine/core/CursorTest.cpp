@@ -36,10 +36,11 @@ class Cursors : public test::CoreFixture {
         });
         runtime.setSceneProvider(&scenes);
         runtime.trace().addListener([this](const nlohmann::json& e) {
-            if (e["kind"] != "cursor") return;
-            lines.push_back(std::to_string(e["frame"].get<long long>()) +
-                            (e["visible"].get<bool>() ? " shown" : " hidden") +
-                            (e["locked"].get<bool>() ? " locked" : " free"));
+            if (e.value("kind", std::string()) != "cursor") return;
+            std::string line = std::to_string(e.value("frame", -1LL));
+            line += e.value("visible", false) ? " shown" : " hidden";
+            line += e.value("locked", false) ? " locked" : " free";
+            lines.push_back(std::move(line));
         });
     }
     std::string at(long long frame, const char* look) { return std::to_string(frame) + look; }
