@@ -87,6 +87,15 @@ inline PlayedScript playScript(eng::TypeRegistry& types, const std::string& rela
     return playScriptFile(types, repoAssets() / "scripts" / relative, folder);
 }
 
+/// Plays assets/scripts/`relative` as playScript does, and fails the test unless every step
+/// passed.
+inline PlayedScript playPassing(eng::TypeRegistry& types, const std::string& relative,
+                                const TempFolder& folder) {
+    PlayedScript p = playScript(types, relative, folder);
+    EXPECT_EQ(p.report.exitCode, player::kExitPassed) << relative << ": " << p.report.message;
+    return p;
+}
+
 /// Plays a script written in the test, as a file of the folder would be played.
 inline PlayedScript playScriptText(eng::TypeRegistry& types, const std::string& text,
                                    const TempFolder& folder) {

@@ -18,9 +18,7 @@ using nlohmann::json;
 class FruitSlimeScripts : public ::testing::Test {
   protected:
     PlayedScript play(const std::string& relative) {
-        PlayedScript p = playScript(registered.types, relative, folder);
-        EXPECT_EQ(p.report.exitCode, player::kExitPassed) << relative << ": " << p.report.message;
-        return p;
+        return playPassing(registered.types, relative, folder);
     }
     /// The texts of the log lines of `level`, in order.
     static std::vector<std::string> lines(const PlayedScript& p, std::string_view level) {

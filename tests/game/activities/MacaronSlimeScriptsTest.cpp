@@ -20,9 +20,7 @@ using nlohmann::json;
 class MacaronSlimeScripts : public ::testing::Test {
   protected:
     PlayedScript play(const std::string& relative) {
-        PlayedScript p = playScript(registered.types, relative, folder);
-        EXPECT_EQ(p.report.exitCode, player::kExitPassed) << relative << ": " << p.report.message;
-        return p;
+        return playPassing(registered.types, relative, folder);
     }
 
     Registered registered;

@@ -26,9 +26,7 @@ glm::vec3 vec(const json& j) {
 class CreamMachineScripts : public ::testing::Test {
   protected:
     PlayedScript play(const std::string& relative) {
-        PlayedScript p = playScript(registered.types, relative, folder);
-        EXPECT_EQ(p.report.exitCode, player::kExitPassed) << relative << ": " << p.report.message;
-        return p;
+        return playPassing(registered.types, relative, folder);
     }
     /// Active cream pieces of the dump: their objects, by flavour.
     static std::map<std::string, std::vector<const json*>> pieces(const PlayedScript& p) {

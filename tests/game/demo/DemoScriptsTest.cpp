@@ -15,9 +15,7 @@ namespace {
 class DemoScripts : public ::testing::TestWithParam<const char*> {
   protected:
     PlayedScript play(const std::string& relative) {
-        PlayedScript p = playScript(registered.types, relative, folder);
-        EXPECT_EQ(p.report.exitCode, player::kExitPassed) << relative << ": " << p.report.message;
-        return p;
+        return playPassing(registered.types, relative, folder);
     }
     Registered registered;
     TempFolder folder{"demo"};

@@ -80,14 +80,17 @@ glm::vec2 halfScale(glm::vec2 p) {
     return {p.x * 2.0f, (960.0f - p.y) * 2.0f};
 }
 
+/// One frame of the window: its events through `mouse`, then the next frame's start.
+void playFrame(MouseTouchInput& mouse, eng::Input& input, std::initializer_list<SDL_Event> events) {
+    for (const SDL_Event& e : events) mouse.handle(e, input, halfScale, nullptr, kScreen);
+    mouse.beginFrame(input);
+    input.beginFrame();
+}
+
 TEST(MouseTouchInputTest, leftButtonIsFingerZeroThroughItsPhases) {
     eng::Input input;
     MouseTouchInput mouse;
-    auto frame = [&](std::initializer_list<SDL_Event> events) {
-        for (const SDL_Event& e : events) mouse.handle(e, input, halfScale, nullptr, kScreen);
-        mouse.beginFrame(input);
-        input.beginFrame();
-    };
+    auto frame = [&](std::initializer_list<SDL_Event> events) { playFrame(mouse, input, events); };
     frame({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 900)});
     ASSERT_EQ(input.touchCount(), 1);
     EXPECT_EQ(input.getTouch(0).phase, eng::TouchPhase::Began);
@@ -142,11 +145,7 @@ TEST(MouseTouchInputTest, otherButtonsKeysAndAxes) {
 TEST(MouseTouchInputTest, aHeldPointerTurnsTheMouseAxesOnly) {
     eng::Input input;
     MouseTouchInput mouse;
-    auto frame = [&](std::initializer_list<SDL_Event> events) {
-        for (const SDL_Event& e : events) mouse.handle(e, input, halfScale, nullptr, kScreen);
-        mouse.beginFrame(input);
-        input.beginFrame();
-    };
+    auto frame = [&](std::initializer_list<SDL_Event> events) { playFrame(mouse, input, events); };
     frame({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 900)});
     mouse.setLocked(true);
     // Relative mode reports the motion while the pointer stays where the window holds it.
@@ -189,9 +188,7 @@ TEST(MouseTouchInputTest, eachFingerIsATouchOfItsOwn) {
     MouseTouchInput touch;
     touch.setWindowSize({540, 960});
     auto frame = [&](std::initializer_list<SDL_Event> events) {
-        for (const SDL_Event& e : events) touch.handle(e, input, halfScale, nullptr, kScreen);
-        touch.beginFrame(input);
-        input.beginFrame();
+        playFrame(touch, input, events);
         return touchesOf(input);
     };
     SDL_Event copyDown = mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);

@@ -61,12 +61,8 @@ def build():
     the_ball.components.append(
         component("BallController", rigid=the_ball.ref("Rigidbody"), speed=BALL_SPEED))
     manager = demo.manager()
-    cam, lamp = demo.camera_and_light(
-        demo.behind(BALL_START, CAMERA_PITCH, CAMERA_YAW, CAMERA_DISTANCE),
-        (CAMERA_PITCH, CAMERA_YAW, 0),
-        scripts=[component("OrbitalCamera", target=the_ball.ref(), distance=CAMERA_DISTANCE,
-                           yMinLimit=5, yMaxLimit=80, distanceMin=3, distanceMax=15,
-                           UseInput=True, MoveInput="mouse 1", AllowShooting=True)])
+    cam, lamp = demo.orbiting_camera(the_ball, BALL_START, CAMERA_PITCH, CAMERA_YAW,
+                                     CAMERA_DISTANCE, (5, 80), (3, 15), AllowShooting=True)
     return scene("DemoBall", [
         cam, lamp,
         demo.ground(YARD),

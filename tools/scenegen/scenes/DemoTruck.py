@@ -213,12 +213,8 @@ def assets():
 def build():
     player, drawn = truck()
     manager = demo.manager()
-    cam, lamp = demo.camera_and_light(
-        demo.behind(START, CAMERA_PITCH, CAMERA_YAW, CAMERA_DISTANCE),
-        (CAMERA_PITCH, CAMERA_YAW, 0),
-        scripts=[component("OrbitalCamera", target=player.ref(), distance=CAMERA_DISTANCE,
-                           yMinLimit=5, yMaxLimit=80, distanceMin=5, distanceMax=25,
-                           UseInput=True, MoveInput="mouse 1", UsingRigidbody=True)])
+    cam, lamp = demo.orbiting_camera(player, START, CAMERA_PITCH, CAMERA_YAW, CAMERA_DISTANCE,
+                                     (5, 80), (5, 25), UsingRigidbody=True)
     return [
         *assets(),
         scene("DemoTruck", [

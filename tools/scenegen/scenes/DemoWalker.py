@@ -153,12 +153,8 @@ def build():
     ], children=[figure(), target])
     manager = demo.manager()
     focus = tuple(a + b for a, b in zip(START, CAMERA_TARGET))
-    cam, lamp = demo.camera_and_light(
-        demo.behind(focus, CAMERA_PITCH, CAMERA_YAW, CAMERA_DISTANCE),
-        (CAMERA_PITCH, CAMERA_YAW, 0),
-        scripts=[component("OrbitalCamera", target=target.ref(), distance=CAMERA_DISTANCE,
-                           yMinLimit=0, yMaxLimit=70, distanceMin=3, distanceMax=15,
-                           UseInput=True, MoveInput="mouse 1")])
+    cam, lamp = demo.orbiting_camera(target, focus, CAMERA_PITCH, CAMERA_YAW, CAMERA_DISTANCE,
+                                     (0, 70), (3, 15))
     walker.components.append(component(
         "ThirdPersonMovement", mainCamera=cam.ref(), speed=SPEED,
         WalkingAnim=f"{CLIPS}/Walk", IdleAnim=f"{CLIPS}/Idle"))

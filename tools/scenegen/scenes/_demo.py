@@ -60,6 +60,18 @@ def camera_and_light(position, rotation, scripts=()):
     ]
 
 
+def orbiting_camera(target, focus, pitch, yaw, distance, pitch_limits, zoom_limits, **more):
+    """The main camera and key light of a demo seen from behind what it follows: an
+    OrbitalCamera on the object `target`, turned while the right mouse button is held, starting
+    settled `distance` back from the point `focus`. `more` are the script's other settings."""
+    return camera_and_light(
+        behind(focus, pitch, yaw, distance), (pitch, yaw, 0),
+        scripts=[component("OrbitalCamera", target=target.ref(), distance=distance,
+                           yMinLimit=pitch_limits[0], yMaxLimit=pitch_limits[1],
+                           distanceMin=zoom_limits[0], distanceMax=zoom_limits[1],
+                           UseInput=True, MoveInput="mouse 1", **more)])
+
+
 def behind(target, pitch, yaw, distance):
     """Where an orbiting camera settles: `distance` back from `target` along its view turned by
     (pitch, yaw), so a scene starts with the camera already there instead of swooping in."""
